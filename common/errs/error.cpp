@@ -1,0 +1,57 @@
+#include "errs/error.h"
+
+namespace errs {
+
+namespace {
+const std::string& emptyText() {
+    static const std::string empty;
+    return empty;
+}
+const std::vector<Error>& emptyList() {
+    static const std::vector<Error> empty;
+    return empty;
+}
+}  // namespace
+
+const std::string& Error::text() const { return rep_ ? rep_->text : emptyText(); }
+
+const std::vector<Error>& Error::wrapped() const { return rep_ ? rep_->wrapped : emptyList(); }
+
+Error Error::make(std::string text, std::vector<Error> wrapped, std::shared_ptr<const void> record,
+                  std::type_index recordType) {
+    Error e;
+    auto rep = std::make_shared<Rep>();
+    rep->text = std::move(text);
+    for (auto& w : wrapped)
+        if (w) rep->wrapped.push_back(std::move(w));
+    rep->record = std::move(record);
+    rep->recordType = recordType;
+    e.rep_ = std::move(rep);
+    return e;
+}
+
+Error New(std::string text) { return Error::make(std::move(text), {}); }
+
+Error Wrap(std::string text, std::vector<Error> wrapped) {
+    return Error::make(std::move(text), std::move(wrapped));
+}
+
+bool Is(const Error& err, const Error& target) {
+    if (!target) return !err;
+    return detail::walk(err, [&](const Error& e) { return e.same(target); });
+}
+
+Error Join(const std::vector<Error>& list) {
+    std::string text;
+    std::vector<Error> kept;
+    for (const auto& e : list) {
+        if (!e) continue;
+        if (!kept.empty()) text += '\n';
+        text += e.text();
+        kept.push_back(e);
+    }
+    if (kept.empty()) return Error();
+    return Wrap(std::move(text), std::move(kept));
+}
+
+}  // namespace errs

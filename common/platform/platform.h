@@ -1,0 +1,6 @@
+// The operating-system layer: every call into the system goes through here.
+#pragma once
+
+#include "platform/env.h"
+#include "platform/fs.h"
+#include "platform/oserror.h"
