@@ -1,0 +1,124 @@
+#include "unicode/utf8.h"
+
+#include <utf8proc.h>
+
+namespace unicode {
+
+char32_t decodeRune(std::string_view s, size_t pos, size_t* len) {
+    utf8proc_int32_t cp = -1;
+    utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
+                                          static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
+    if (n <= 0 || cp < 0) {
+        *len = 1;
+        return 0xFFFD;
+    }
+    *len = static_cast<size_t>(n);
+    return static_cast<char32_t>(cp);
+}
+
+void appendRune(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    utf8proc_uint8_t buf[4];
+    utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cp), buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+}
+
+bool validUTF8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        utf8proc_int32_t cp = -1;
+        utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
+                                              static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
+        if (n <= 0 || cp < 0) return false;
+        i += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool isSpace(char32_t cp) {
+    switch (cp) {
+        case '\t': case '\n': case '\v': case '\f': case '\r': case ' ': case 0x85: case 0xA0:
+            return true;
+        default:
+            break;
+    }
+    if (cp < 0x100) return false;
+    auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+    return cat == UTF8PROC_CATEGORY_ZS || cat == UTF8PROC_CATEGORY_ZL || cat == UTF8PROC_CATEGORY_ZP;
+}
+
+bool isLetter(char32_t cp) {
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+        case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isDigit(char32_t cp) { return utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_ND; }
+
+bool isUpper(char32_t cp) {
+    auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+    return cat == UTF8PROC_CATEGORY_LU || cat == UTF8PROC_CATEGORY_LT;
+}
+
+bool isLower(char32_t cp) { return utf8proc_category(static_cast<utf8proc_int32_t>(cp)) == UTF8PROC_CATEGORY_LL; }
+
+std::string_view trimSpace(std::string_view s) {
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t n;
+        char32_t cp = decodeRune(s, start, &n);
+        if (!isSpace(cp) || (cp == 0xFFFD && n == 1 && static_cast<unsigned char>(s[start]) >= 0x80)) break;
+        start += n;
+    }
+    size_t end = s.size();
+    while (end > start) {
+        // Step back to the start of the last character.
+        size_t b = end - 1;
+        while (b > start && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80 && end - b < 4) --b;
+        size_t n;
+        char32_t cp = decodeRune(s, b, &n);
+        if (b + n != end || !isSpace(cp)) break;
+        end = b;
+    }
+    return s.substr(start, end - start);
+}
+
+std::string toLower(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+            ++i;
+            continue;
+        }
+        size_t n;
+        char32_t cp = decodeRune(s, i, &n);
+        if (cp == 0xFFFD && n == 1) {
+            out += static_cast<char>(b);
+        } else {
+            appendRune(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string asciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+}  // namespace unicode

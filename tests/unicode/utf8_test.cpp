@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "unicode/utf8.h"
+
+namespace {
+
+TEST(Unicode, TrimSpaceUsesUnicodeWhiteSpace) {
+    EXPECT_EQ(unicode::trimSpace(" \t\r\n a b \v\f"), "a b");
+    EXPECT_EQ(unicode::trimSpace("\xc2\xa0x\xe2\x80\x83"), "x");       // NBSP, EM SPACE
+    EXPECT_EQ(unicode::trimSpace("\xe2\x80\xa8\xc2\x85"), "");          // LS, NEL
+    EXPECT_EQ(unicode::trimSpace("\xe2\x80\x8bx"), "\xe2\x80\x8bx");    // zero-width space is no space
+    EXPECT_EQ(unicode::trimSpace("a\xff "), "a\xff");                   // invalid byte stays
+}
+
+TEST(Unicode, LowerCasing) {
+    EXPECT_EQ(unicode::toLower("HELP"), "help");
+    EXPECT_EQ(unicode::toLower("ÁRVÍZTŰRŐ"), "árvíztűrő");
+    EXPECT_EQ(unicode::toLower("A\xffZ"), "a\xffz");
+    EXPECT_EQ(unicode::asciiLower("ÁB"), "Áb");
+}
+
+TEST(Unicode, Validity) {
+    EXPECT_TRUE(unicode::validUTF8("árvíz €😀"));
+    EXPECT_FALSE(unicode::validUTF8("\xc3"));
+    EXPECT_FALSE(unicode::validUTF8("\xed\xa0\x80"));   // surrogate
+    EXPECT_FALSE(unicode::validUTF8("\xc0\xaf"));       // overlong
+    std::string out;
+    unicode::appendRune(out, U'ő');
+    unicode::appendRune(out, 0xD800);
+    EXPECT_EQ(out, "ő\xef\xbf\xbd");
+}
+
+}  // namespace
