@@ -1,0 +1,23 @@
+// The file commands: list, get, set, unset, append, insert.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "brix/options.h"
+#include "errs/errs.h"
+
+namespace brix {
+
+errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out);
+errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out);
+errs::Error cmdSet(const std::string& file, const std::string& key, const std::string& value,
+                   const std::string& type, const cliOptions& opts, std::ostream& out);
+errs::Error cmdAppend(const std::string& file, const std::string& key, const std::string& value,
+                      const std::string& type, const cliOptions& opts, std::ostream& out);
+errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t index, const std::string& value,
+                      const std::string& type, const cliOptions& opts, std::ostream& out);
+errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out);
+
+}  // namespace brix

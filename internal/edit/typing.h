@@ -1,0 +1,32 @@
+// Value typing: what typed value a text becomes before a backend writes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "edit/backend.h"
+#include "errs/errs.h"
+
+namespace edit {
+
+// "", "str", "int", "float" or "bool"; accepts a leading "!!", case and
+// white space around, and the long names string, integer, boolean.
+errs::Result<std::string> ParseType(std::string_view text);
+
+struct Typed {
+    Value value;
+    std::string tag;  // "!!str", "!!int", "!!float" or "!!bool"
+};
+
+// The text typed by the forced type, or else like the old node.
+errs::Result<Typed> Coerce(std::string_view text, std::string_view type, const Node& old);
+
+// A decimal integer with optional sign: signed 64-bit first, then unsigned.
+bool parseInt(std::string_view text, Value* out);
+// A decimal float, or .inf/-.inf/.nan; no hexadecimal, no underscores.
+bool parseFloat(std::string_view text, double* out);
+// The strict JSON number grammar.
+bool jsonNumber(std::string_view text);
+
+}  // namespace edit
