@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds build/brix and shows it on the sample file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build -G Ninja -DBRIX_TESTS=OFF >/dev/null
+cmake --build build --target brix
+echo "== build/brix version"
+build/brix version
+echo "== build/brix examples/config.json"
+build/brix examples/config.json || true
