@@ -1,0 +1,260 @@
+#include "inisplice/document.h"
+
+#include <cstring>
+
+#include "inisplice/codepage.h"
+#include "inisplice/errors.h"
+#include "unicode/utf8.h"
+
+namespace inisplice {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+char foldASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The 1-based line of the byte at pos: the LFs before it, plus one.
+int lineOfOffset(std::string_view data, size_t pos) {
+    int n = 1;
+    for (size_t i = 0; i < pos; ++i)
+        if (data[i] == '\n') ++n;
+    return n;
+}
+
+// The first byte at or after pos that is neither space nor tab, or end.
+size_t skipBlanks(std::string_view data, size_t pos, size_t end) {
+    while (pos < end && isBlank(data[pos])) ++pos;
+    return pos;
+}
+
+// The end of [start, end) without trailing spaces and tabs.
+size_t trimBlanksRight(std::string_view data, size_t start, size_t end) {
+    while (end > start && isBlank(data[end - 1])) --end;
+    return end;
+}
+
+size_t findIn(std::string_view data, char c, size_t from, size_t end) {
+    if (from >= end) return std::string_view::npos;
+    const void* p = std::memchr(data.data() + from, c, end - from);
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - data.data()) : std::string_view::npos;
+}
+
+errs::Error checkBytes(std::string_view data) {
+    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF"))
+        return errs::Errorf("%w: UTF-16 kódolású INI; csak UTF-8 és ANSI (1250/1252) kezelhető", ErrUnsupported);
+    if (size_t nul = data.find('\0'); nul != std::string_view::npos)
+        return errs::Errorf("%w: NUL bájt a %d. sorban (UTF-16 vagy bináris fájl?)", ErrUnsupported,
+                            lineOfOffset(data, nul));
+    for (size_t cr = data.find('\r'); cr != std::string_view::npos; cr = data.find('\r', cr + 1)) {
+        if (cr + 1 >= data.size() || data[cr + 1] != '\n')
+            return errs::Errorf("%w: magányos CR sorvég a %d. sorban (LF nélkül); csak CRLF és LF kezelhető",
+                                ErrUnsupported, lineOfOffset(data, cr));
+    }
+    return {};
+}
+
+void splitLines(doc& d) {
+    const std::string_view data = d.data;
+    bool eolSet = false;
+    size_t pos = d.bom;
+    while (pos < data.size()) {
+        line l;
+        l.start = pos;
+        size_t lf = data.find('\n', pos);
+        if (lf == std::string_view::npos) {
+            l.end = l.next = data.size();
+        } else {
+            l.end = (lf > pos && data[lf - 1] == '\r') ? lf - 1 : lf;
+            l.next = lf + 1;
+            if (!eolSet) {
+                d.eol = std::string(data.substr(l.end, l.next - l.end));
+                eolSet = true;
+            }
+        }
+        pos = l.next;
+        d.lines.push_back(std::move(l));
+    }
+}
+
+}  // namespace
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldASCII(a[i]) != foldASCII(b[i])) return false;
+    return true;
+}
+
+std::string label(const Path& path) {
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i) out += '.';
+        out += path[i];
+    }
+    return out;
+}
+
+errs::Error checkPath(const Path& path) {
+    if (path.empty()) return errs::New("üres kulcs");
+    for (const auto& seg : path)
+        if (seg.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", label(path));
+    for (const auto& seg : path)
+        if (!unicode::validUTF8(seg)) return errs::New("hibás kulcs: nem érvényes UTF-8");
+    return {};
+}
+
+errs::Result<doc> parse(std::string_view data, Encoding requested) {
+    if (auto err = checkBytes(data)) return err;
+    doc d;
+    d.data = data;
+    d.enc = requested;
+    if (requested == Encoding::Auto) {
+        d.enc = Detect(data);
+        d.autoDetected = true;
+    } else if (requested != Encoding::UTF8 && requested != Encoding::Windows1250 &&
+               requested != Encoding::Windows1252) {
+        return errs::Errorf("ismeretlen kódolás: %d", static_cast<int>(requested));
+    }
+    if (data.starts_with("\xEF\xBB\xBF")) {
+        if (d.enc != Encoding::UTF8)
+            return errs::Errorf("%w: a fájl UTF-8 BOM-mal kezdődik, de %s kódolást kértek", ErrUnsupported,
+                                String(d.enc));
+        d.bom = 3;
+    }
+    if (d.enc == Encoding::UTF8) {
+        if (size_t bad = firstInvalidUTF8(data); bad < data.size())
+            return errs::Errorf(
+                "%w: a fájl nem érvényes UTF-8 (%d. sor); ANSI fájlhoz 1250 vagy 1252 kódolást adj meg",
+                ErrUnsupported, lineOfOffset(data, bad));
+    }
+    splitLines(d);
+    for (auto& l : d.lines) d.classify(l);
+    return d;
+}
+
+void doc::classify(line& l) const {
+    l.ind = skipBlanks(data, l.start, l.end);
+    if (l.ind == l.end) {
+        l.kind = lineBlank;
+        return;
+    }
+    const char first = data[l.ind];
+    if (first == ';') {
+        l.kind = lineComment;
+        return;
+    }
+    if (first == '[') {
+        size_t close = findIn(data, ']', l.ind + 1, l.end);
+        if (close == std::string_view::npos) {
+            l.kind = lineOther;
+            return;
+        }
+        l.kind = lineSection;
+        l.nameS = skipBlanks(data, l.ind + 1, close);
+        l.nameE = trimBlanksRight(data, l.nameS, close);
+        l.name = decode(enc, data.substr(l.nameS, l.nameE - l.nameS));
+        return;
+    }
+    size_t eq = findIn(data, '=', l.ind, l.end);
+    size_t nameE = eq == std::string_view::npos ? eq : trimBlanksRight(data, l.ind, eq);
+    if (eq == std::string_view::npos || nameE == l.ind) {
+        l.kind = lineOther;
+        return;
+    }
+    l.kind = lineKey;
+    l.eq = eq;
+    l.nameS = l.ind;
+    l.nameE = nameE;
+    l.valS = skipBlanks(data, eq + 1, l.end);
+    l.valE = trimBlanksRight(data, l.valS, l.end);
+    if (l.valS == l.valE) l.valS = l.valE = l.end;
+    size_t vs = l.valS, ve = l.valE;
+    if (ve - vs >= 2 && (data[vs] == '"' || data[vs] == '\'') && data[ve - 1] == data[vs]) {
+        l.quoted = true;
+        ++vs;
+        --ve;
+    }
+    l.name = decode(enc, data.substr(l.nameS, l.nameE - l.nameS));
+    l.value = decode(enc, data.substr(vs, ve - vs));
+}
+
+std::vector<section> doc::sections() const {
+    std::vector<section> secs(1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == lineSection) {
+            secs.push_back(section{static_cast<ptrdiff_t>(i), {}});
+        } else if (lines[i].kind == lineKey) {
+            secs.back().keys.push_back(i);
+        }
+    }
+    return secs;
+}
+
+inisplice::model doc::model() const {
+    inisplice::model m;
+    auto bytes = [&](size_t s, size_t e) { return std::string(data.substr(s, e - s)); };
+    for (const auto& sec : sections()) {
+        msec ms;
+        if (sec.header >= 0) {
+            const line& h = lines[static_cast<size_t>(sec.header)];
+            ms.header = true;
+            ms.name = bytes(h.nameS, h.nameE);
+        }
+        ms.keys.reserve(sec.keys.size());
+        for (size_t k : sec.keys) {
+            const line& l = lines[k];
+            size_t vs = l.valS, ve = l.valE;
+            if (l.quoted) ++vs, --ve;
+            ms.keys.push_back(mkv{bytes(l.nameS, l.nameE), bytes(vs, ve)});
+        }
+        m.secs.push_back(std::move(ms));
+    }
+    return m;
+}
+
+errs::Result<resolution> doc::resolve(const Path& path) const {
+    resolution r;
+    r.sections = sections();
+
+    // Every candidate is compared, so that a duplicate is reported even when
+    // the first match would have been enough.
+    auto findKey = [&](size_t secIndex, const std::string& name) -> errs::Error {
+        const section& sec = r.sections[secIndex];
+        for (size_t p = 0; p < sec.keys.size(); ++p) {
+            size_t k = sec.keys[p];
+            if (!sameName(lines[k].name, name)) continue;
+            if (r.key >= 0)
+                return errs::Errorf("%w: %s (%d. és %d. sor)", ErrDuplicate, label(path),
+                                    lineNo(static_cast<size_t>(r.key)), lineNo(k));
+            r.key = static_cast<ptrdiff_t>(k);
+            r.pos = p;
+        }
+        if (r.key >= 0) r.sec = static_cast<ptrdiff_t>(secIndex);
+        return {};
+    };
+    auto findSection = [&](const std::string& name) -> errs::Error {
+        for (size_t s = 1; s < r.sections.size(); ++s) {
+            size_t h = static_cast<size_t>(r.sections[s].header);
+            if (!sameName(lines[h].name, name)) continue;
+            if (r.sec >= 0)
+                return errs::Errorf("%w: [%s] szakasz (%d. és %d. sor)", ErrDuplicate, name,
+                                    lineNo(static_cast<size_t>(r.sections[static_cast<size_t>(r.sec)].header)),
+                                    lineNo(h));
+            r.sec = static_cast<ptrdiff_t>(s);
+        }
+        return {};
+    };
+
+    if (path.size() == 1) {
+        if (auto err = findKey(0, path[0])) return err;
+        if (r.key >= 0) return r;
+        if (auto err = findSection(path[0])) return err;
+    } else if (path.size() == 2) {
+        if (auto err = findSection(path[0])) return err;
+        if (r.sec >= 0)
+            if (auto err = findKey(static_cast<size_t>(r.sec), path[1])) return err;
+    }
+    return r;
+}
+
+}  // namespace inisplice

@@ -1,0 +1,74 @@
+#include "inisplice/read.h"
+
+#include <unordered_map>
+
+#include "unicode/utf8.h"
+
+namespace inisplice {
+namespace {
+
+// Occurrences of names under ASCII-only case folding.
+class NameCount {
+public:
+    void add(std::string_view name) { ++counts_[unicode::asciiLower(name)]; }
+    bool unique(std::string_view name) const {
+        auto it = counts_.find(unicode::asciiLower(name));
+        return it != counts_.end() && it->second == 1;
+    }
+
+private:
+    std::unordered_map<std::string, size_t> counts_;
+};
+
+}  // namespace
+
+errs::Result<std::vector<Leaf>> Leaves(std::string_view data, Encoding requested) {
+    auto parsed = parse(data, requested);
+    if (!parsed.ok()) return parsed.error();
+    const doc& d = parsed.value();
+    const auto secs = d.sections();
+
+    NameCount sectionNames;
+    for (size_t s = 1; s < secs.size(); ++s) sectionNames.add(d.lines[static_cast<size_t>(secs[s].header)].name);
+
+    std::vector<Leaf> out;
+    for (const section& sec : secs) {
+        const line* header = sec.header >= 0 ? &d.lines[static_cast<size_t>(sec.header)] : nullptr;
+        if (header && (header->name.empty() || !sectionNames.unique(header->name))) continue;
+        NameCount keyNames;
+        for (size_t k : sec.keys) keyNames.add(d.lines[k].name);
+        for (size_t k : sec.keys) {
+            const line& l = d.lines[k];
+            if (!keyNames.unique(l.name)) continue;
+            Leaf leaf;
+            if (header) leaf.Path.push_back(header->name);
+            leaf.Path.push_back(l.name);
+            leaf.Value = l.value;
+            leaf.Line = d.lineNo(k);
+            out.push_back(std::move(leaf));
+        }
+    }
+    return out;
+}
+
+errs::Result<Found> Lookup(std::string_view data, const Path& path, Encoding requested) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(data, requested);
+    if (!parsed.ok()) return parsed.error();
+    const doc& d = parsed.value();
+    if (path.size() > 2) return Found{};
+    auto r = d.resolve(path);
+    if (!r.ok()) return r.error();
+    const resolution& res = r.value();
+    if (res.key >= 0) {
+        size_t k = static_cast<size_t>(res.key);
+        return Found{KindKey, d.lines[k].value, d.lineNo(k)};
+    }
+    if (path.size() == 1 && res.sec > 0) {
+        size_t h = static_cast<size_t>(res.sections[static_cast<size_t>(res.sec)].header);
+        return Found{KindSection, "", d.lineNo(h)};
+    }
+    return Found{};
+}
+
+}  // namespace inisplice

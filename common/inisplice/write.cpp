@@ -1,0 +1,191 @@
+#include "inisplice/write.h"
+
+#include "inisplice/codepage.h"
+#include "inisplice/errors.h"
+
+namespace inisplice {
+namespace {
+
+// One edit: the bytes [start, end) of the content are replaced by text.
+struct splice {
+    size_t start = 0;
+    size_t end = 0;
+    std::string text;
+};
+
+std::string applySplice(std::string_view data, const splice& s) {
+    std::string out;
+    out.reserve(data.size() - (s.end - s.start) + s.text.size());
+    out.append(data.substr(0, s.start));
+    out.append(s.text);
+    out.append(data.substr(s.end));
+    return out;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool hasEdgeBlank(std::string_view s) { return !s.empty() && (isBlank(s.front()) || isBlank(s.back())); }
+
+bool hasLineBreakOrNUL(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+
+std::string_view bytesOf(const doc& d, size_t start, size_t end) { return d.data.substr(start, end - start); }
+
+size_t asIndex(ptrdiff_t i) { return static_cast<size_t>(i); }
+
+// A new key line after the section's last key, in that key's style; right
+// after the header when the section has none.
+splice planNewKey(const doc& d, const section& sec, const keyBytes& kb) {
+    const line& anchor = d.lines[asIndex(sec.keys.empty() ? sec.header : static_cast<ptrdiff_t>(sec.keys.back()))];
+    std::string text;
+    if (!sec.keys.empty()) {
+        std::string_view beforeEq = bytesOf(d, anchor.nameE, anchor.eq);
+        std::string_view afterEq = anchor.valS == anchor.valE ? beforeEq : bytesOf(d, anchor.eq + 1, anchor.valS);
+        text.append(bytesOf(d, anchor.start, anchor.ind)).append(kb.key);
+        text.append(beforeEq).append("=").append(afterEq).append(kb.value);
+    } else {
+        text.append(kb.key).append("=").append(kb.value);
+    }
+    if (anchor.terminated()) {
+        text.append(bytesOf(d, anchor.end, anchor.next));
+        return splice{anchor.next, anchor.next, std::move(text)};
+    }
+    // The file keeps ending without a terminator.
+    return splice{d.data.size(), d.data.size(), d.eol + text};
+}
+
+// A new section with its one key at the end of the file.
+splice planNewSection(const doc& d, std::string_view name, const keyBytes& kb) {
+    std::string block = "[" + std::string(name) + "]" + d.eol + kb.key + "=" + kb.value;
+    std::string text;
+    if (d.lines.empty()) {
+        text = block + d.eol;
+    } else {
+        const line& last = d.lines.back();
+        std::string sep = last.kind == lineBlank ? "" : d.eol;
+        text = last.terminated() ? sep + block + d.eol : d.eol + sep + block;
+    }
+    return splice{d.data.size(), d.data.size(), std::move(text)};
+}
+
+}  // namespace
+
+errs::Result<std::string> valueBytes(const doc& d, std::string_view text, std::string_view label, bool quoted) {
+    if (hasLineBreakOrNUL(text))
+        return errs::Errorf("%w: %s: az érték sortörést vagy NUL karaktert tartalmaz", ErrNotRepresentable, label);
+    if (!quoted && !text.empty()) {
+        if (hasEdgeBlank(text))
+            return errs::Errorf(
+                "%w: %s: az érték szóközzel vagy tabulátorral kezdődik/végződik; idézőjel nélküli INI-értékben ez "
+                "elveszne",
+                ErrNotRepresentable, label);
+        if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+            return errs::Errorf(
+                "%w: %s: az érték idézőjelek (\" vagy ') közt áll; a Windows a külső idézőjeleket lehántaná",
+                ErrNotRepresentable, label);
+    }
+    return encode(d.enc, text, label);
+}
+
+errs::Result<keyBytes> newKey(const doc& d, std::string_view name, std::string_view value, std::string_view label) {
+    if (hasLineBreakOrNUL(name) || name.find('=') != name.npos || hasEdgeBlank(name) || name.starts_with('[') ||
+        name.starts_with(';'))
+        return errs::Errorf(
+            "%w: %s: a kulcsnév így nem írható be (=, sortörés, szélső szóköz, vagy [ ; az elején)",
+            ErrNotRepresentable, label);
+    auto key = encode(d.enc, name, std::string(label) + " (kulcsnév)");
+    if (!key.ok()) return key.error();
+    auto val = valueBytes(d, value, label, false);
+    if (!val.ok()) return val.error();
+    return keyBytes{std::move(key).value(), std::move(val).value()};
+}
+
+errs::Result<std::string> newSection(const doc& d, std::string_view name, std::string_view label) {
+    if (hasLineBreakOrNUL(name) || name.find(']') != name.npos || hasEdgeBlank(name))
+        return errs::Errorf("%w: %s: a szakasznév így nem írható be (], sortörés vagy szélső szóköz)",
+                            ErrNotRepresentable, label);
+    return encode(d.enc, name, std::string(label) + " (szakasznév)");
+}
+
+errs::Result<std::string> Set(std::string_view data, const Path& path, std::string_view value,
+                              Encoding requested) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(data, requested);
+    if (!parsed.ok()) return parsed.error();
+    const doc& d = parsed.value();
+    const std::string lab = label(path);
+    if (path.size() > 2) return errs::Errorf("%w: %s: az INI-ben csak szakasz.kulcs szint van", ErrNotKey, lab);
+    auto resolved = d.resolve(path);
+    if (!resolved.ok()) return resolved.error();
+    const resolution& r = resolved.value();
+    model expected = d.model();
+
+    splice plan;
+    if (r.key >= 0) {
+        const line& l = d.lines[asIndex(r.key)];
+        if (l.value == value) return std::string(data);
+        auto bytes = valueBytes(d, value, lab, l.quoted);
+        if (!bytes.ok()) return bytes.error();
+        plan = l.quoted ? splice{l.valS + 1, l.valE - 1, bytes.value()} : splice{l.valS, l.valE, bytes.value()};
+        expected.secs[asIndex(r.sec)].keys[r.pos].val = std::move(bytes).value();
+    } else if (path.size() == 1) {
+        if (r.sec > 0)
+            return errs::Errorf("%w: %s (%d. sor): szakasz; egy kulcsát szakasz.kulcs alakban add meg", ErrNotKey, lab,
+                                d.lineNo(asIndex(r.sections[asIndex(r.sec)].header)));
+        return errs::Errorf(
+            "%w: %s: nincs ilyen szakasz előtti kulcs, újat nem hozunk létre (a Windows nem olvasná); új kulcshoz "
+            "szakasz.kulcs alak kell",
+            ErrNoSection, lab);
+    } else if (r.sec >= 0) {
+        auto kb = newKey(d, path[1], value, lab);
+        if (!kb.ok()) return kb.error();
+        plan = planNewKey(d, r.sections[asIndex(r.sec)], kb.value());
+        expected.secs[asIndex(r.sec)].keys.push_back(mkv{kb.value().key, kb.value().value});
+    } else {
+        auto name = newSection(d, path[0], lab);
+        if (!name.ok()) return name.error();
+        auto kb = newKey(d, path[1], value, lab);
+        if (!kb.ok()) return kb.error();
+        plan = planNewSection(d, name.value(), kb.value());
+        expected.secs.push_back(msec{true, name.value(), {mkv{kb.value().key, kb.value().value}}});
+    }
+
+    std::string out = applySplice(data, plan);
+    if (auto err = verify(d, out, expected, lab)) return err;
+    return out;
+}
+
+errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encoding requested) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(data, requested);
+    if (!parsed.ok()) return parsed.error();
+    const doc& d = parsed.value();
+    const std::string lab = label(path);
+    if (path.size() > 2) return errs::Errorf("%w: %s: az INI-ben csak szakasz.kulcs szint van", ErrNotKey, lab);
+    auto resolved = d.resolve(path);
+    if (!resolved.ok()) return resolved.error();
+    const resolution& r = resolved.value();
+
+    if (r.key < 0) {
+        if (path.size() == 1 && r.sec > 0)
+            return errs::Errorf("%w: %s (%d. sor): szakasz; szakaszt nem törlünk, csak kulcsot", ErrNotKey, lab,
+                                d.lineNo(asIndex(r.sections[asIndex(r.sec)].header)));
+        return UnsetResult{std::string(data), false};
+    }
+
+    const size_t k = asIndex(r.key);
+    const line& l = d.lines[k];
+    splice plan{l.start, l.next, ""};
+    // A last line without terminator takes the terminator before it, so that
+    // the file keeps ending without one.
+    if (!l.terminated() && k > 0 && d.lines[k - 1].end > d.lines[k - 1].start) plan.start = d.lines[k - 1].end;
+
+    model expected = d.model();
+    auto& keys = expected.secs[asIndex(r.sec)].keys;
+    keys.erase(keys.begin() + static_cast<ptrdiff_t>(r.pos));
+
+    std::string out = applySplice(data, plan);
+    if (auto err = verify(d, out, expected, lab)) return err;
+    return UnsetResult{std::move(out), true};
+}
+
+}  // namespace inisplice

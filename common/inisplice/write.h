@@ -1,0 +1,51 @@
+// Writing an INI file: Set and Unset change one key by splicing bytes into the
+// text, in the file's own code page and style, and prove the result before
+// handing it back. Every failure leaves the caller with no bytes to write.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "errs/errs.h"
+#include "inisplice/document.h"
+#include "inisplice/encoding.h"
+
+namespace inisplice {
+
+// The new content with the key set to the text: an existing value is replaced
+// between its delimiters, a new key goes after the last key of its section in
+// that key's style, a new section goes at the end of the file. The input bytes
+// come back unchanged when the key already holds the text.
+errs::Result<std::string> Set(std::string_view data, const Path& path, std::string_view value,
+                              Encoding requested);
+
+struct UnsetResult {
+    std::string Data;
+    bool Removed = false;
+};
+
+// The new content without the key's line. A missing key is no error: the input
+// comes back with Removed false. Sections are never removed.
+errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encoding requested);
+
+// Building blocks of the two, over a parsed document.
+
+// The bytes of a value; an unquoted target refuses what the reader would strip
+// (edge blanks, an outer quote pair).
+errs::Result<std::string> valueBytes(const doc& d, std::string_view text, std::string_view label, bool quoted);
+
+struct keyBytes {
+    std::string key;
+    std::string value;
+};
+// The bytes of a new key line's name and value.
+errs::Result<keyBytes> newKey(const doc& d, std::string_view name, std::string_view value, std::string_view label);
+// The bytes of a new section's name.
+errs::Result<std::string> newSection(const doc& d, std::string_view name, std::string_view label);
+
+// The proof: the new bytes keep the byte-order mark, read back in the same
+// encoding, would be recognised the same way next time, and hold exactly the
+// expected sections and keys.
+errs::Error verify(const doc& d, std::string_view out, const model& expected, std::string_view label);
+
+}  // namespace inisplice
