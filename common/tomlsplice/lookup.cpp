@@ -1,0 +1,90 @@
+// The read side: leaves, lookup, path checks and resolution on the model.
+#include <algorithm>
+
+#include "tomlsplice/model.h"
+#include "unicode/utf8.h"
+
+namespace tomlsplice {
+
+errs::Error checkPath(const std::vector<std::string>& path) {
+    if (path.empty()) return errs::New("üres kulcs");
+    for (const std::string& seg : path) {
+        if (seg.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", joinPath(path));
+        if (!unicode::validUTF8(seg)) return errs::New("hibás kulcs: nem érvényes UTF-8");
+    }
+    return {};
+}
+
+Resolved resolve(const Doc& doc, const std::vector<std::string>& path) {
+    Resolved r;
+    TNode* cur = doc.root;
+    for (size_t i = 0; i < path.size(); ++i) {
+        TNode* next = nullptr;
+        if (cur->kind == KindMap) {
+            auto it = cur->kids.find(path[i]);
+            if (it != cur->kids.end()) next = it->second;
+        } else if (cur->kind == KindScalar) {
+            std::vector<std::string> upto(path.begin(), path.begin() + static_cast<long>(i));
+            r.err = errs::Errorf("%w: %s: skalár érték, nem tábla vagy tömb", ErrNotScalar, loc(upto, cur->line));
+            return r;
+        } else {
+            int64_t idx = 0;
+            if (!index(path[i], &idx)) {
+                std::vector<std::string> upto(path.begin(), path.begin() + static_cast<long>(i) + 1);
+                r.err = errs::Errorf("%w: %s: a szülő tömb, az elemét indexszel kell címezni (0, 1, 2…)",
+                                     ErrNotScalar, loc(upto, cur->line));
+                return r;
+            }
+            if (static_cast<size_t>(idx) < cur->elems.size()) next = cur->elems[static_cast<size_t>(idx)];
+        }
+        if (!next) {
+            r.parent = cur;
+            r.depth = i;
+            return r;
+        }
+        cur = next;
+    }
+    r.found = cur;
+    return r;
+}
+
+namespace {
+
+void collect(const TNode* n, std::vector<Leaf>& out) {
+    if (n->kind == KindScalar) {
+        out.push_back(Leaf{n->path(), n->value, n->line, n->tag});
+    } else if (n->kind == KindMap) {
+        for (const std::string& k : n->keys) collect(n->kids.at(k), out);
+    } else {
+        for (const TNode* e : n->elems) collect(e, out);
+    }
+}
+
+}  // namespace
+
+errs::Result<std::vector<Leaf>> Leaves(std::string_view content) {
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    std::vector<Leaf> out;
+    collect(doc.value()->root, out);
+    std::stable_sort(out.begin(), out.end(), [](const Leaf& a, const Leaf& b) { return a.Line < b.Line; });
+    return out;
+}
+
+errs::Result<Found> Lookup(std::string_view content, const std::vector<std::string>& path) {
+    if (auto err = checkPath(path)) return err;
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    Resolved r = resolve(*doc.value(), path);
+    Found f;
+    if (r.err || !r.found) return f;
+    f.kind = r.found->kind;
+    f.Line = r.found->line;
+    if (f.kind == KindScalar) {
+        f.Value = r.found->value;
+        f.Tag = r.found->tag;
+    }
+    return f;
+}
+
+}  // namespace tomlsplice

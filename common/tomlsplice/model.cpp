@@ -1,0 +1,392 @@
+#include "tomlsplice/model.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "tomlsplice/scanner.h"
+
+namespace tomlsplice {
+
+std::vector<std::string> TNode::path() const {
+    std::vector<std::string> p;
+    for (const TNode* n = this; n && n->parent; n = n->parent) p.push_back(n->seg);
+    std::reverse(p.begin(), p.end());
+    return p;
+}
+
+size_t TNode::depth() const {
+    size_t d = 0;
+    for (const TNode* n = this; n && n->parent; n = n->parent) ++d;
+    return d;
+}
+
+int Doc::lineOf(size_t off) const {
+    return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), off) - starts.begin());
+}
+
+size_t Doc::lineStart(size_t off) const { return starts[static_cast<size_t>(lineOf(off)) - 1]; }
+
+size_t Doc::nextLine(size_t off) const {
+    size_t lf = body.find('\n', off);
+    return lf == std::string_view::npos ? body.size() : lf + 1;
+}
+
+bool Doc::blankLine(size_t from) const {
+    for (size_t i = from; i < body.size() && body[i] != '\n'; ++i)
+        if (body[i] != ' ' && body[i] != '\t' && body[i] != '\r') return false;
+    return true;
+}
+
+bool Doc::commentIn(size_t from, size_t to) const {
+    auto it = std::lower_bound(comments.begin(), comments.end(), from);
+    return it != comments.end() && *it < to;
+}
+
+std::string joinPath(const std::vector<std::string>& path) {
+    std::string s;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i) s += '.';
+        s += path[i];
+    }
+    return s;
+}
+
+std::string loc(const std::vector<std::string>& path, int line) {
+    return errs::Sprintf("%s (%d. sor)", joinPath(path), line);
+}
+
+errs::Error structErr(const std::vector<std::string>& path, int line) { return errs::New(loc(path, line)); }
+
+std::string_view kindName(Kind k) {
+    if (k == KindMap) return "tábla";
+    if (k == KindSeq) return "tömb";
+    return "skalár";
+}
+
+namespace {
+
+errs::Error dupErr(std::string msg) {
+    std::string text = msg;
+    return errs::Record(dupError{std::move(msg)}, std::move(text), {ErrDuplicate});
+}
+
+bool ancestorIsElement(const TNode* table) { return table && (table->origin == 'e' || table->aotAnc); }
+
+class Builder {
+public:
+    explicit Builder(Doc& d) : d_(d) {}
+
+    errs::Error build();
+    bool tooDeep() const { return tooDeep_; }
+
+private:
+    TNode* child(TNode* parent, std::string seg, Kind kind, int line);
+    KV newKV(const SNode& e) const;
+    errs::Error defineTable(const std::vector<KeyPart>& parts, int line, bool arrayOfTables, int blk, TNode** out);
+    errs::Error addKeyValue(TNode* table, int blk, const SNode& e, const KV* kv);
+    errs::Result<TNode*> value(const SNode& n, TNode* parent, std::string seg, int line, const TNode* enclosing);
+
+    Doc& d_;
+    bool tooDeep_ = false;
+};
+
+// A new node under parent; tables and arrays are registered among the
+// parent's keys by the caller.
+TNode* Builder::child(TNode* parent, std::string seg, Kind kind, int line) {
+    TNode* n = d_.newNode();
+    n->kind = kind;
+    n->line = line;
+    n->parent = parent;
+    n->seg = std::move(seg);
+    return n;
+}
+
+void addKid(TNode* table, TNode* n) {
+    table->keys.push_back(n->seg);
+    table->kids.emplace(n->seg, n);
+}
+
+KV Builder::newKV(const SNode& e) const {
+    KV kv;
+    kv.start = e.keys.front().start;
+    kv.keyEnd = e.keys.back().end;
+    kv.end = e.end;
+    kv.lineStart = d_.lineStart(kv.start);
+    kv.lineEnd = d_.nextLine(kv.end);
+    size_t p = kv.keyEnd;
+    while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
+    kv.eq = p++;
+    while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
+    kv.valStart = p;
+    return kv;
+}
+
+errs::Error Builder::build() {
+    TNode* root = d_.newNode();
+    root->kind = KindMap;
+    root->origin = 'r';
+    root->tblk = 0;
+    d_.root = root;
+    d_.blocks.push_back(Block{root, false, 0, 0, 0, {}});
+    int cur = 0;
+
+    Scanner sc(d_.body);
+    SNode e;
+    while (sc.next(e)) {
+        if (e.kind == SKind::Table || e.kind == SKind::ArrayTable) {
+            Block nb;
+            nb.header = true;
+            nb.start = d_.lineStart(e.keys.front().start);
+            nb.end = d_.body.size();
+            nb.contentEnd = d_.nextLine(e.keys.back().end);
+            d_.blocks[static_cast<size_t>(cur)].end = nb.start;
+            d_.blocks.push_back(std::move(nb));
+            int ni = static_cast<int>(d_.blocks.size()) - 1;
+            TNode* t = nullptr;
+            if (auto err = defineTable(e.keys, d_.lineOf(e.keys.front().start), e.kind == SKind::ArrayTable, ni, &t))
+                return err;
+            d_.blocks[static_cast<size_t>(ni)].table = t;
+            cur = ni;
+        } else {
+            Block& blk = d_.blocks[static_cast<size_t>(cur)];
+            KV kv = newKV(e);
+            blk.kvs.push_back(kv);
+            blk.contentEnd = kv.lineEnd;
+            if (auto err = addKeyValue(blk.table, cur, e, &kv)) return err;
+        }
+    }
+    d_.comments = sc.comments();
+    d_.blocks[static_cast<size_t>(cur)].end = d_.body.size();
+    if (sc.tooDeep()) {
+        tooDeep_ = true;
+        return structErr(d_.blocks[static_cast<size_t>(cur)].table->path(), d_.lineOf(sc.position()));
+    }
+    if (sc.failed()) return errs::New("hibás TOML");
+    return {};
+}
+
+errs::Error Builder::defineTable(const std::vector<KeyPart>& parts, int line, bool arrayOfTables, int blk,
+                                 TNode** out) {
+    if (parts.size() > maxKeyDepth) {
+        tooDeep_ = true;
+        return structErr({}, line);
+    }
+    TNode* cur = d_.root;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        auto it = cur->kids.find(parts[i].text);
+        TNode* n;
+        if (it == cur->kids.end()) {
+            n = child(cur, parts[i].text, KindMap, line);
+            n->origin = 'i';
+            n->aotAnc = ancestorIsElement(cur);
+            addKid(cur, n);
+        } else {
+            n = it->second;
+            if (n->kind == KindSeq) {
+                if (!n->aot || n->elems.empty()) return structErr(n->path(), line);
+                n = n->elems.back();
+            }
+            if (n->kind != KindMap || n->origin == 'n') return structErr(n->path(), line);
+        }
+        cur = n;
+    }
+    const std::string& last = parts.back().text;
+    std::vector<std::string> items = cur->path();
+    items.push_back(last);
+    auto it = cur->kids.find(last);
+    if (arrayOfTables) {
+        TNode* arr;
+        if (it == cur->kids.end()) {
+            arr = child(cur, last, KindSeq, line);
+            arr->aot = true;
+            addKid(cur, arr);
+        } else {
+            arr = it->second;
+            if (arr->kind != KindSeq || !arr->aot) return structErr(items, line);
+        }
+        TNode* el = child(arr, std::to_string(arr->elems.size()), KindMap, line);
+        el->origin = 'e';
+        el->aotAnc = ancestorIsElement(cur);
+        el->tblk = blk;
+        arr->elems.push_back(el);
+        *out = el;
+        return {};
+    }
+    if (it == cur->kids.end()) {
+        TNode* t = child(cur, last, KindMap, line);
+        t->origin = 'h';
+        t->aotAnc = ancestorIsElement(cur);
+        t->tblk = blk;
+        addKid(cur, t);
+        *out = t;
+        return {};
+    }
+    TNode* t = it->second;
+    if (t->kind == KindMap && t->origin == 'i') {
+        t->origin = 'h';
+        t->line = line;
+        t->tblk = blk;
+        *out = t;
+        return {};
+    }
+    if (t->kind == KindMap && t->origin == 'h')
+        return dupErr(errs::Sprintf("%v: a(z) [%s] tábla kétszer szerepel (%d. és %d. sor)", ErrDuplicate.text(),
+                                    joinPath(items), t->line, line));
+    return structErr(items, line);
+}
+
+errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, const KV* kv) {
+    const std::vector<KeyPart>& parts = e.keys;
+    int line = d_.lineOf(parts.front().start);
+    if (table->depth() + parts.size() > maxKeyDepth) {
+        tooDeep_ = true;
+        return structErr(table->path(), line);
+    }
+    TNode* cur = table;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        auto it = cur->kids.find(parts[i].text);
+        if (it == cur->kids.end()) {
+            TNode* t = child(cur, parts[i].text, KindMap, line);
+            t->origin = blk >= 0 ? 'd' : 'n';
+            t->aotAnc = ancestorIsElement(cur);
+            t->tblk = blk;
+            for (size_t j = 0; j <= i; ++j) t->rel.push_back(parts[j].text);
+            addKid(cur, t);
+            cur = t;
+            continue;
+        }
+        TNode* n = it->second;
+        bool ok = n->kind == KindMap && (blk < 0 ? n->origin == 'n' : (n->origin == 'd' && n->tblk == blk));
+        if (!ok) return structErr(n->path(), line);
+        cur = n;
+    }
+    const std::string& last = parts.back().text;
+    if (auto it = cur->kids.find(last); it != cur->kids.end()) {
+        std::vector<std::string> full = cur->path();
+        full.push_back(last);
+        return dupErr(errs::Sprintf("%v: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate.text(), joinPath(full),
+                                    it->second->line, line));
+    }
+    auto v = value(e.kids.front(), cur, last, line, cur);
+    if (!v.ok()) return v.error();
+    TNode* n = v.value();
+    n->line = line;
+    if (n->kind == KindScalar) {
+        if (blk >= 0) {
+            n->where = 'k';
+            n->kv = *kv;
+            n->blk = blk;
+        } else {
+            n->where = 'n';
+        }
+    }
+    addKid(cur, n);
+    return {};
+}
+
+errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string seg, int line,
+                                    const TNode* enclosing) {
+    switch (n.kind) {
+    case SKind::Array: {
+        TNode* a = child(parent, std::move(seg), KindSeq, line);
+        for (const SNode& c : n.kids) {
+            int cl = c.kind == SKind::Array ? line : d_.lineOf(c.start);
+            auto el = value(c, a, std::to_string(a->elems.size()), cl, enclosing);
+            if (!el.ok()) return el.error();
+            if (el.value()->kind == KindScalar) el.value()->where = 'a';
+            a->elems.push_back(el.value());
+        }
+        return a;
+    }
+    case SKind::InlineTable: {
+        TNode* t = child(parent, std::move(seg), KindMap, line);
+        t->origin = 'n';
+        t->aotAnc = ancestorIsElement(enclosing);
+        for (const SNode& kv : n.kids)
+            if (auto err = addKeyValue(t, -1, kv, nullptr)) return err;
+        return t;
+    }
+    case SKind::Table:
+    case SKind::ArrayTable:
+    case SKind::KeyValue: {
+        std::vector<std::string> p = parent->path();
+        p.push_back(seg);
+        return structErr(p, line);
+    }
+    default:
+        break;
+    }
+    TNode* s = child(parent, std::move(seg), KindScalar, line);
+    s->raw0 = n.start;
+    s->raw1 = n.end;
+    std::string_view raw = d_.body.substr(n.start, n.end - n.start);
+    s->value.assign(raw);
+    switch (n.kind) {
+    case SKind::String:
+        s->value = n.text;
+        s->tag = "!!str";
+        s->style = raw[0];
+        if (raw.size() > 2 && (raw.substr(0, 3) == "\"\"\"" || raw.substr(0, 3) == "'''")) s->style = 'M';
+        break;
+    case SKind::Bool:
+        s->tag = "!!bool";
+        break;
+    case SKind::Float:
+        s->tag = "!!float";
+        break;
+    case SKind::Integer:
+        s->tag = "!!int";
+        break;
+    default:
+        s->tag = "!!timestamp";
+        break;
+    }
+    return s;
+}
+
+}  // namespace
+
+errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, bool decode) {
+    if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
+                                (content[0] == '\xFE' && content[1] == '\xFF')))
+        return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
+    auto d = std::make_unique<Doc>();
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") {
+        d->bom = "\xEF\xBB\xBF";
+        content.remove_prefix(3);
+    }
+    d->body = content;
+    size_t lf = content.find('\n');
+    d->eol = (lf != std::string_view::npos && lf > 0 && content[lf - 1] == '\r') ? "\r\n" : "\n";
+    d->starts.push_back(0);
+    for (size_t i = 0; i < content.size(); ++i)
+        if (content[i] == '\n') d->starts.push_back(i + 1);
+
+    // The model is built first: it refuses structures too deep to hand to the
+    // decoder safely.
+    Builder b(*d);
+    errs::Error built;
+    try {
+        built = b.build();
+    } catch (...) {
+        built = errs::New("feldolgozási hiba");
+    }
+    if (built && b.tooDeep())
+        return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
+
+    if (!decode) {
+        if (built) return built;
+        return d;
+    }
+    int line = 0;
+    if (!decodeTOML(content, &d->old, &line)) {
+        if (errs::As<dupError>(built)) return built;
+        if (line > 0) return errs::Errorf("hibás TOML (%d. sor)", line);
+        return errs::New("hibás TOML");
+    }
+    if (built) return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
+    if (d->old.type != SValue::Map) d->old = SValue::makeMap();
+    return d;
+}
+
+}  // namespace tomlsplice

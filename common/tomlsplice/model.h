@@ -1,0 +1,120 @@
+// The document model: a tree of tables, arrays and scalars over the text as
+// read, knowing how each table came into being, where each scalar's raw text
+// lies, and how the body divides into blocks (before the first header, then
+// one per header) that new key lines can join.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "errs/errs.h"
+#include "tomlsplice/semantic.h"
+#include "tomlsplice/tomlsplice.h"
+
+namespace tomlsplice {
+
+// Positions of one key/value line of a block.
+struct KV {
+    size_t start = 0;      // first byte of the key
+    size_t end = 0;        // just past the value
+    size_t lineStart = 0;  // first byte of the key's line
+    size_t lineEnd = 0;    // just past the first LF at or after end
+    size_t keyEnd = 0;     // just past the last key part
+    size_t eq = 0;         // the '='
+    size_t valStart = 0;   // first byte of the value
+};
+
+struct TNode;
+
+struct Block {
+    TNode* table = nullptr;
+    bool header = false;
+    size_t start = 0;       // first byte of the header's line
+    size_t end = 0;         // where the next header's line starts, or the body's end
+    size_t contentEnd = 0;  // just past the last key line (or the header line)
+    std::vector<KV> kvs;
+};
+
+struct TNode {
+    Kind kind = KindScalar;
+    int line = 0;
+    TNode* parent = nullptr;  // the path is the parent's path plus seg
+    std::string seg;
+    std::string tag;
+    std::string value;
+    size_t raw0 = 0, raw1 = 0;
+    char style = 0;  // '"', '\'', 'M' for strings
+    KV kv;
+    int blk = -1;    // index into Doc::blocks
+    char where = 0;  // 'k' key line of a block, 'n' inline-table member, 'a' array element
+    // tables
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, TNode*> kids;
+    char origin = 0;  // 'r' root, 'h' header, 'i' implicit, 'e' [[...]] element, 'd' dotted key, 'n' inline
+    int tblk = -1;
+    std::vector<std::string> rel;
+    bool aotAnc = false;
+    // arrays
+    std::vector<TNode*> elems;
+    bool aot = false;
+
+    std::vector<std::string> path() const;
+    size_t depth() const;
+};
+
+struct Doc {
+    std::string bom;
+    std::string_view body;  // a view into the content handed to parse
+    std::string eol;
+    std::vector<size_t> starts;
+    TNode* root = nullptr;
+    std::deque<Block> blocks;
+    std::vector<size_t> comments;
+    SValue old;
+    std::deque<TNode> arena;
+
+    int lineOf(size_t off) const;
+    size_t lineStart(size_t off) const;
+    size_t nextLine(size_t off) const;
+    bool blankLine(size_t lineStartOffset) const;
+    bool commentIn(size_t from, size_t to) const;
+    TNode* newNode() { return &arena.emplace_back(); }
+};
+
+// Key depth beyond which the model refuses a structure (and never hands it to
+// the decoder, whose tables are freed recursively).
+inline constexpr size_t maxKeyDepth = 100;
+
+// Parses content (which must outlive the document). Without decode the
+// semantic value is not computed (old stays null): for a text whose decoding
+// is already known to succeed.
+errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, bool decode = true);
+
+// "%s (%d. sor)" with the path joined by ".".
+std::string loc(const std::vector<std::string>& path, int line);
+std::string joinPath(const std::vector<std::string>& path);
+// A structure the model cannot follow.
+errs::Error structErr(const std::vector<std::string>& path, int line);
+
+std::string_view kindName(Kind k);
+
+// The outcome of resolving a path in the model.
+struct Resolved {
+    TNode* found = nullptr;
+    TNode* parent = nullptr;  // missing: the deepest existing node
+    size_t depth = 0;         // missing: the first segment that does not exist
+    errs::Error err;
+};
+Resolved resolve(const Doc& doc, const std::vector<std::string>& path);
+
+errs::Error checkPath(const std::vector<std::string>& path);
+
+// Proves an edit: out must decode to expected and be readable by the model.
+errs::Error verify(const Doc& doc, std::string_view out, const SValue& expected, const std::string& label);
+
+}  // namespace tomlsplice

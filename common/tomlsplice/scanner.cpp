@@ -1,0 +1,376 @@
+#include "tomlsplice/scanner.h"
+
+#include "unicode/utf8.h"
+
+namespace tomlsplice {
+namespace {
+
+bool isBareKeyChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool isBareValueChar(char c) { return isBareKeyChar(c) || c == '+' || c == '.' || c == ':'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// YYYY-MM-DD
+bool isFullDate(std::string_view t) {
+    return t.size() == 10 && isDigit(t[0]) && isDigit(t[1]) && isDigit(t[2]) && isDigit(t[3]) && t[4] == '-' &&
+           isDigit(t[5]) && isDigit(t[6]) && t[7] == '-' && isDigit(t[8]) && isDigit(t[9]);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+SKind classify(std::string_view t) {
+    if (t == "true" || t == "false") return SKind::Bool;
+    if (t.find(':') != std::string_view::npos) {
+        if (t.size() < 10 || !isFullDate(t.substr(0, 10))) return SKind::LocalTime;
+        std::string_view rest = t.substr(10);
+        bool offset = !rest.empty() && (rest.back() == 'Z' || rest.back() == 'z' ||
+                                        rest.find_first_of("+-") != std::string_view::npos);
+        return offset ? SKind::OffsetDateTime : SKind::LocalDateTime;
+    }
+    if (isFullDate(t)) return SKind::LocalDate;
+    std::string_view u = t;
+    if (!u.empty() && (u[0] == '+' || u[0] == '-')) u.remove_prefix(1);
+    if (u == "inf" || u == "nan") return SKind::Float;
+    if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'o' || t[1] == 'b')) return SKind::Integer;
+    if (t.find_first_of(".eE") != std::string_view::npos) return SKind::Float;
+    return SKind::Integer;
+}
+
+}  // namespace
+
+bool Scanner::fail() {
+    failed_ = true;
+    return false;
+}
+
+void Scanner::skipWs() {
+    while (pos_ < b_.size() && (b_[pos_] == ' ' || b_[pos_] == '\t')) ++pos_;
+}
+
+void Scanner::comment() {
+    comments_.push_back(pos_);
+    while (pos_ < b_.size() && b_[pos_] != '\n') ++pos_;
+    // A CR right before the LF belongs to the line break, not to the comment.
+    if (pos_ > 0 && pos_ < b_.size() && b_[pos_ - 1] == '\r') --pos_;
+}
+
+// Consumes LF or CR LF.
+bool Scanner::newline() {
+    if (at("\n")) {
+        ++pos_;
+        return true;
+    }
+    if (at("\r\n")) {
+        pos_ += 2;
+        return true;
+    }
+    return false;
+}
+
+// After an expression: white space, an optional comment, then a line break or
+// the end of the body.
+bool Scanner::endOfLine() {
+    skipWs();
+    if (pos_ < b_.size() && b_[pos_] == '#') comment();
+    if (pos_ >= b_.size()) return true;
+    return newline() || fail();
+}
+
+bool Scanner::next(SNode& out) {
+    if (failed_) return false;
+    for (;;) {
+        skipWs();
+        if (pos_ >= b_.size()) return false;
+        char c = b_[pos_];
+        if (c == '#') {
+            comment();
+            if (pos_ < b_.size() && !newline()) return fail();
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            if (!newline()) return fail();
+            continue;
+        }
+        out = SNode{};
+        bool ok = c == '[' ? header(out) : keyValue(out, 0);
+        if (!ok) return fail();
+        return endOfLine();
+    }
+}
+
+bool Scanner::header(SNode& out) {
+    out.start = pos_;
+    ++pos_;
+    bool arrayTable = at("[");
+    if (arrayTable) ++pos_;
+    out.kind = arrayTable ? SKind::ArrayTable : SKind::Table;
+    skipWs();
+    if (!key(out.keys)) return false;
+    if (!at("]")) return false;
+    ++pos_;
+    if (arrayTable) {
+        if (!at("]")) return false;
+        ++pos_;
+    }
+    out.end = pos_;
+    return true;
+}
+
+bool Scanner::keyValue(SNode& out, int depth) {
+    out.kind = SKind::KeyValue;
+    out.start = pos_;
+    if (!key(out.keys)) return false;
+    if (!at("=")) return false;
+    ++pos_;
+    skipWs();
+    out.kids.emplace_back();
+    if (!value(out.kids.back(), depth)) return false;
+    out.end = pos_;
+    return true;
+}
+
+// One or more simple keys joined by dots, white space allowed around the dots;
+// stops after the white space that follows the last part.
+bool Scanner::key(std::vector<KeyPart>& parts) {
+    for (;;) {
+        skipWs();
+        if (pos_ >= b_.size()) return false;
+        KeyPart part;
+        part.start = pos_;
+        char c = b_[pos_];
+        if (c == '"') {
+            if (at("\"\"\"") || !basicString(part.text)) return false;
+        } else if (c == '\'') {
+            if (at("'''") || !literalString(part.text)) return false;
+        } else if (isBareKeyChar(c)) {
+            while (pos_ < b_.size() && isBareKeyChar(b_[pos_])) ++pos_;
+            part.text.assign(b_.substr(part.start, pos_ - part.start));
+        } else {
+            return false;
+        }
+        part.end = pos_;
+        parts.push_back(std::move(part));
+        skipWs();
+        if (!at(".")) return true;
+        ++pos_;
+    }
+}
+
+bool Scanner::value(SNode& out, int depth) {
+    if (depth > maxNesting) {
+        tooDeep_ = true;
+        return false;
+    }
+    if (pos_ >= b_.size()) return false;
+    out.start = pos_;
+    char c = b_[pos_];
+    bool ok;
+    if (c == '"' || c == '\'') {
+        out.kind = SKind::String;
+        if (at("\"\"\"") || at("'''"))
+            ok = multiLineString(out.text, c);
+        else
+            ok = c == '"' ? basicString(out.text) : literalString(out.text);
+    } else if (c == '[') {
+        ok = array(out, depth);
+    } else if (c == '{') {
+        ok = inlineTable(out, depth);
+    } else {
+        ok = bare(out);
+    }
+    out.end = pos_;
+    return ok;
+}
+
+// White space, line breaks and comments between array elements.
+bool Scanner::skipArraySpace() {
+    for (;;) {
+        skipWs();
+        if (pos_ >= b_.size()) return false;
+        char c = b_[pos_];
+        if (c == '#') {
+            comment();
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            if (!newline()) return false;
+            continue;
+        }
+        return true;
+    }
+}
+
+bool Scanner::array(SNode& out, int depth) {
+    out.kind = SKind::Array;
+    ++pos_;
+    for (;;) {
+        if (!skipArraySpace()) return false;
+        if (at("]")) break;
+        out.kids.emplace_back();
+        if (!value(out.kids.back(), depth + 1)) return false;
+        if (!skipArraySpace()) return false;
+        if (at(",")) {
+            ++pos_;
+            continue;
+        }
+        if (at("]")) break;
+        return false;
+    }
+    ++pos_;
+    return true;
+}
+
+bool Scanner::inlineTable(SNode& out, int depth) {
+    out.kind = SKind::InlineTable;
+    ++pos_;
+    skipWs();
+    if (at("}")) {
+        ++pos_;
+        return true;
+    }
+    for (;;) {
+        skipWs();
+        out.kids.emplace_back();
+        if (!keyValue(out.kids.back(), depth + 1)) return false;
+        skipWs();
+        if (at(",")) {
+            ++pos_;
+            continue;
+        }
+        if (at("}")) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+}
+
+bool Scanner::escape(std::string& text) {
+    // pos_ is just past the backslash.
+    if (pos_ >= b_.size()) return false;
+    char c = b_[pos_++];
+    switch (c) {
+    case 'b': text += '\b'; return true;
+    case 't': text += '\t'; return true;
+    case 'n': text += '\n'; return true;
+    case 'f': text += '\f'; return true;
+    case 'r': text += '\r'; return true;
+    case '"': text += '"'; return true;
+    case '\\': text += '\\'; return true;
+    case 'u':
+    case 'U': {
+        size_t digits = c == 'u' ? 4 : 8;
+        if (b_.size() - pos_ < digits) return false;
+        uint32_t cp = 0;
+        for (size_t i = 0; i < digits; ++i) {
+            int h = hexValue(b_[pos_ + i]);
+            if (h < 0) return false;
+            cp = cp * 16 + static_cast<uint32_t>(h);
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        pos_ += digits;
+        unicode::appendRune(text, static_cast<char32_t>(cp));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Scanner::basicString(std::string& text) {
+    ++pos_;
+    while (pos_ < b_.size()) {
+        char c = b_[pos_];
+        if (c == '"') {
+            ++pos_;
+            return true;
+        }
+        if (c == '\n' || c == '\r') return false;
+        ++pos_;
+        if (c == '\\') {
+            if (!escape(text)) return false;
+        } else {
+            text += c;
+        }
+    }
+    return false;
+}
+
+bool Scanner::literalString(std::string& text) {
+    size_t start = ++pos_;
+    while (pos_ < b_.size()) {
+        char c = b_[pos_];
+        if (c == '\'') {
+            text.assign(b_.substr(start, pos_ - start));
+            ++pos_;
+            return true;
+        }
+        if (c == '\n' || c == '\r') return false;
+        ++pos_;
+    }
+    return false;
+}
+
+bool Scanner::multiLineString(std::string& text, char quote) {
+    pos_ += 3;
+    newline();  // a line break right after the opening quotes is not content
+    while (pos_ < b_.size()) {
+        char c = b_[pos_];
+        if (c == quote) {
+            size_t run = 0;
+            while (pos_ + run < b_.size() && b_[pos_ + run] == quote) ++run;
+            if (run >= 3) {
+                if (run > 5) return false;
+                text.append(run - 3, quote);
+                pos_ += run;
+                return true;
+            }
+            text.append(run, quote);
+            pos_ += run;
+            continue;
+        }
+        if (c == '\\' && quote == '"') {
+            ++pos_;
+            size_t p = pos_;
+            while (p < b_.size() && (b_[p] == ' ' || b_[p] == '\t')) ++p;
+            if (p < b_.size() && (b_[p] == '\n' || b_[p] == '\r')) {
+                // A backslash at the end of a line joins the lines, white space trimmed.
+                pos_ = p;
+                while (pos_ < b_.size() && (b_[pos_] == ' ' || b_[pos_] == '\t' || b_[pos_] == '\n' || b_[pos_] == '\r'))
+                    ++pos_;
+                continue;
+            }
+            if (!escape(text)) return false;
+            continue;
+        }
+        text += c;
+        ++pos_;
+    }
+    return false;
+}
+
+bool Scanner::bare(SNode& out) {
+    size_t start = pos_;
+    while (pos_ < b_.size() && isBareValueChar(b_[pos_])) ++pos_;
+    std::string_view tok = b_.substr(start, pos_ - start);
+    // A date and a time may be separated by a space instead of T.
+    if (isFullDate(tok) && b_.size() - pos_ > 3 && b_[pos_] == ' ' && isDigit(b_[pos_ + 1]) &&
+        isDigit(b_[pos_ + 2]) && b_[pos_ + 3] == ':') {
+        ++pos_;
+        while (pos_ < b_.size() && isBareValueChar(b_[pos_])) ++pos_;
+        tok = b_.substr(start, pos_ - start);
+    }
+    if (tok.empty()) return false;
+    out.kind = classify(tok);
+    return true;
+}
+
+}  // namespace tomlsplice

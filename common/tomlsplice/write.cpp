@@ -1,0 +1,246 @@
+// Set and Unset: one splice on the body, proved before it is returned.
+#include "tomlsplice/model.h"
+#include "tomlsplice/render.h"
+#include "unicode/utf8.h"
+
+namespace tomlsplice {
+namespace {
+
+struct Splice {
+    size_t start = 0;
+    size_t end = 0;
+    std::string text;
+};
+
+std::string apply(const Doc& doc, const Splice& sp) {
+    std::string out;
+    out.reserve(doc.bom.size() + doc.body.size() - (sp.end - sp.start) + sp.text.size());
+    out += doc.bom;
+    out.append(doc.body.substr(0, sp.start));
+    out += sp.text;
+    out.append(doc.body.substr(sp.end));
+    return out;
+}
+
+bool noFinalLF(const Doc& doc) { return !doc.body.empty() && doc.body.back() != '\n'; }
+
+size_t charCount(std::string_view s) {
+    size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Some key line pads its key with two or more spaces before the '='.
+bool aligned(const Doc& doc, const Block& b) {
+    for (const KV& kv : b.kvs) {
+        std::string_view gap = doc.body.substr(kv.keyEnd, kv.eq - kv.keyEnd);
+        if (gap.size() >= 2 && gap.find_first_not_of(' ') == std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// A new key line after the block's last key line, in that line's style.
+Splice insertLine(const Doc& doc, int blk, const std::vector<std::string>& keys, const std::string& text) {
+    const Block& b = doc.blocks[static_cast<size_t>(blk)];
+    std::string key = renderKey(keys);
+    std::string indent, before = " ", after = " ";
+    if (!b.kvs.empty()) {
+        const KV& m = b.kvs.back();
+        std::string_view body = doc.body;
+        indent.assign(body.substr(m.lineStart, m.start - m.lineStart));
+        after.assign(body.substr(m.eq + 1, m.valStart - m.eq - 1));
+        if (aligned(doc, b)) {
+            size_t col = charCount(body.substr(m.lineStart, m.eq - m.lineStart));
+            size_t used = charCount(indent) + charCount(key);
+            before.assign(col > used ? col - used : 1, ' ');
+        } else {
+            before.assign(body.substr(m.keyEnd, m.eq - m.keyEnd));
+        }
+    }
+    std::string line = indent + key + before + "=" + after + text;
+    // A file without a final line break keeps ending without one; an empty
+    // file gets an ordinary line.
+    if (b.contentEnd == doc.body.size() && noFinalLF(doc)) return {b.contentEnd, b.contentEnd, doc.eol + line};
+    return {b.contentEnd, b.contentEnd, line + doc.eol};
+}
+
+// A new [table] with one key at the end of the file, after a blank line.
+Splice appendTable(const Doc& doc, const std::vector<std::string>& table, const std::string& key,
+                   const std::string& text) {
+    std::string t = "[" + renderKey(table) + "]" + doc.eol + renderKey({key}) + " = " + text;
+    size_t end = doc.body.size();
+    if (doc.body.empty()) return {end, end, t + doc.eol};
+    if (doc.body.back() == '\n') {
+        bool gap = !doc.blankLine(doc.lineStart(end - 1));
+        return {end, end, (gap ? doc.eol : "") + t + doc.eol};
+    }
+    bool gap = !doc.blankLine(doc.starts.back());
+    return {end, end, doc.eol + (gap ? doc.eol : "") + t};
+}
+
+errs::Result<Splice> insert(const Doc& doc, const TNode* parent, const std::vector<std::string>& path, size_t depth,
+                            const std::string& text) {
+    std::vector<std::string> rest(path.begin() + static_cast<long>(depth), path.end());
+    std::vector<std::string> upto(path.begin(), path.begin() + static_cast<long>(depth) + 1);
+    if (parent->kind == KindSeq)
+        return errs::Errorf("%w: %s: nincs ilyen indexű elem; tömbelemet a tomlsplice nem hoz létre", ErrNotScalar,
+                            loc(upto, parent->line));
+    auto tableAtEnd = [&] {
+        std::vector<std::string> table = parent->path();
+        table.insert(table.end(), rest.begin(), rest.end() - 1);
+        return appendTable(doc, table, rest.back(), text);
+    };
+    switch (parent->origin) {
+    case 'd': {
+        std::vector<std::string> keys = parent->rel;
+        keys.insert(keys.end(), rest.begin(), rest.end());
+        return insertLine(doc, parent->tblk, keys, text);
+    }
+    case 'i':
+        if (parent->aotAnc)
+            return errs::Errorf("%w: %s: [[…]] elemén belüli, fejléc nélküli táblába nem szúrható be", ErrUnsupported,
+                                loc(upto, parent->line));
+        return tableAtEnd();
+    case 'n':
+        return errs::Errorf("%w: %s: inline táblába ({ … }) új kulcs nem szúrható be", ErrUnsupported,
+                            loc(upto, parent->line));
+    default:
+        break;
+    }
+    if (rest.size() > 1 && parent->origin != 'e' && !parent->aotAnc) return tableAtEnd();
+    return insertLine(doc, parent->tblk, rest, text);
+}
+
+// Removes the scalar's key line, or its whole header block when that line is
+// the block's only content and nothing there is commented.
+Splice remove(const Doc& doc, const TNode* n, const TNode** removedTable) {
+    const Block& b = doc.blocks[static_cast<size_t>(n->blk)];
+    const KV& kv = n->kv;
+    std::string_view body = doc.body;
+    auto takeBreakBefore = [&](size_t& start) {
+        if (noFinalLF(doc) && start > 0) {
+            --start;
+            if (start > 0 && body[start - 1] == '\r') --start;
+        }
+    };
+    if (b.header && b.table->origin == 'h' && b.kvs.size() == 1 && !doc.commentIn(b.start, kv.lineStart) &&
+        !doc.commentIn(kv.lineEnd, b.end)) {
+        size_t start = b.start;
+        if (b.end == body.size()) {
+            while (start > 0) {
+                size_t prev = doc.lineStart(start - 1);
+                if (!doc.blankLine(prev)) break;
+                start = prev;
+            }
+            takeBreakBefore(start);
+        }
+        *removedTable = b.table;
+        return {start, b.end, ""};
+    }
+    size_t start = kv.lineStart;
+    if (kv.lineEnd == body.size()) takeBreakBefore(start);
+    return {start, kv.lineEnd, ""};
+}
+
+errs::Error newValue(const Value& v) {
+    if (std::holds_alternative<std::monostate>(v)) return errs::New("a TOML-ban nincs null érték");
+    if (const std::string* s = std::get_if<std::string>(&v); s && !unicode::validUTF8(*s))
+        return errs::New("az érték nem érvényes UTF-8");
+    return {};
+}
+
+SValue semantic(const Value& v) {
+    SValue s;
+    if (const bool* b = std::get_if<bool>(&v)) {
+        s.type = SValue::Bool;
+        s.b = *b;
+    } else if (const int64_t* i = std::get_if<int64_t>(&v)) {
+        s.type = SValue::Int;
+        s.i = *i;
+    } else if (const double* d = std::get_if<double>(&v)) {
+        s.type = SValue::Float;
+        s.f = *d;
+    } else if (const std::string* t = std::get_if<std::string>(&v)) {
+        s.type = SValue::Str;
+        s.s = *t;
+    }
+    return s;
+}
+
+errs::Error unreadable(const std::string& label) {
+    return errs::Errorf(
+        "belső ellenőrzés (%s): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik", label);
+}
+
+}  // namespace
+
+errs::Result<std::string> Set(std::string_view content, const std::vector<std::string>& path, const Value& value) {
+    if (auto err = checkPath(path)) return err;
+    std::string label = joinPath(path);
+    if (auto err = newValue(value)) return errs::Errorf("%s: %w", label, err);
+    auto parsed = parse(content);
+    if (!parsed.ok()) return parsed.error();
+    Doc& doc = *parsed.value();
+    Resolved r = resolve(doc, path);
+    if (r.err) return r.err;
+    SValue nv = semantic(value);
+    Splice sp;
+    if (const TNode* n = r.found) {
+        if (n->kind != KindScalar)
+            return errs::Errorf("%w: %s: %s; csak skalár érték írható", ErrNotScalar, loc(path, n->line),
+                                kindName(n->kind));
+        if (n->tag == "!!timestamp")
+            return errs::Errorf("%w: %s: dátum/idő érték nem írható", ErrUnsupported, loc(path, n->line));
+        if (n->style == 'M')
+            return errs::Errorf("%w: %s: többsoros sztring nem írható", ErrUnsupported, loc(path, n->line));
+        if (equalValue(subValue(doc.old, path), &nv)) return std::string(content);
+        sp = {n->raw0, n->raw1, render(value, n->style)};
+    } else {
+        // A key this deep could not be read back by the model.
+        if (path.size() > maxKeyDepth) return unreadable(label);
+        auto planned = insert(doc, r.parent, path, r.depth, render(value, 0));
+        if (!planned.ok()) return planned.error();
+        sp = std::move(planned).value();
+    }
+    std::string out = apply(doc, sp);
+    SValue expected = std::move(doc.old);
+    expectSet(expected, path, nv);
+    if (auto err = verify(doc, out, expected, label)) return err;
+    return out;
+}
+
+errs::Result<UnsetResult> Unset(std::string_view content, const std::vector<std::string>& path) {
+    if (auto err = checkPath(path)) return err;
+    std::string label = joinPath(path);
+    auto parsed = parse(content);
+    if (!parsed.ok()) return parsed.error();
+    Doc& doc = *parsed.value();
+    Resolved r = resolve(doc, path);
+    if (r.err) return r.err;
+    if (!r.found) return UnsetResult{std::string(content), false};
+    const TNode* n = r.found;
+    if (n->kind != KindScalar)
+        return errs::Errorf("%w: %s: %s; csak skalár levél törölhető", ErrNotScalar, loc(path, n->line),
+                            kindName(n->kind));
+    if (n->where == 'a')
+        return errs::Errorf("%w: %s: tömbelem nem törölhető (a tömb a felhasználóé)", ErrUnsupported,
+                            loc(path, n->line));
+    if (n->where == 'n')
+        return errs::Errorf("%w: %s: inline tábla ({ … }) tagja nem törölhető", ErrUnsupported, loc(path, n->line));
+
+    const TNode* removedTable = nullptr;
+    std::string out = apply(doc, remove(doc, n, &removedTable));
+    // Whether a table emptied by the removal still stands in the file.
+    auto kept = [&](const std::vector<std::string>& table) {
+        Resolved t = resolve(doc, table);
+        if (t.err || !t.found || t.found->kind != KindMap || t.found == removedTable) return false;
+        return t.found->origin != 'd' && t.found->origin != 'i';
+    };
+    SValue expected = std::move(doc.old);
+    expectUnset(expected, path, kept);
+    if (auto err = verify(doc, out, expected, label)) return err;
+    return UnsetResult{std::move(out), true};
+}
+
+}  // namespace tomlsplice

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tomlsplice/semantic.h"
+
+namespace tomlsplice {
+namespace {
+
+SValue decode(std::string_view text) {
+    SValue v;
+    int line = 0;
+    EXPECT_TRUE(decodeTOML(text, &v, &line)) << text;
+    return v;
+}
+
+SValue num(double f) {
+    SValue v;
+    v.type = SValue::Float;
+    v.f = f;
+    return v;
+}
+
+TEST(EqualValue, Rules) {
+    SValue one;
+    one.type = SValue::Int;
+    one.i = 1;
+    EXPECT_FALSE(equalValue(nullptr, nullptr));
+    EXPECT_FALSE(equalValue(&one, nullptr));
+    EXPECT_FALSE(equalValue(&one, std::vector<SValue>{num(1.0)}.data()));
+    SValue z = num(0.0), nz = num(-0.0), nan1 = num(std::nan("")), nan2 = num(-std::nan(""));
+    EXPECT_FALSE(equalValue(&z, &nz));
+    EXPECT_TRUE(equalValue(&nan1, &nan2));
+    SValue a = decode("x = 1\ny = [1, 'a']\n"), b = decode("y = [1, \"a\"]\nx = 1\n");
+    EXPECT_TRUE(equalValue(&a, &b));
+    SValue c = decode("x = 1\ny = [1, 'b']\n");
+    EXPECT_FALSE(equalValue(&a, &c));
+    SValue t1 = decode("d = 1979-05-27T07:32:00Z"), t2 = decode("d = 1979-05-27 07:32:00Z"),
+           t3 = decode("d = 1979-05-27T07:32:00");
+    EXPECT_TRUE(equalValue(&t1, &t2));
+    EXPECT_FALSE(equalValue(&t1, &t3));
+}
+
+TEST(SubValue, IndexesAreCanonical) {
+    SValue v = decode("a = ['x', 'y']");
+    ASSERT_NE(subValue(v, {"a", "1"}), nullptr);
+    EXPECT_EQ(subValue(v, {"a", "1"})->s, "y");
+    EXPECT_EQ(subValue(v, {"a", "2"}), nullptr);
+    EXPECT_EQ(subValue(v, {"a", "01"}), nullptr);
+    EXPECT_EQ(subValue(v, {}), &v);
+}
+
+TEST(ExpectSet, AddsNestedTablesAndIgnoresBadIndexes) {
+    SValue v = decode("a = [1]\n");
+    SValue seven;
+    seven.type = SValue::Int;
+    seven.i = 7;
+    expectSet(v, {"t", "k"}, seven);
+    EXPECT_EQ(subValue(v, {"t", "k"})->i, 7);
+    SValue before = v;
+    expectSet(v, {"a", "5"}, seven);
+    EXPECT_TRUE(equalValue(&before, &v));
+    expectSet(v, {"a", "0"}, seven);
+    EXPECT_EQ(subValue(v, {"a", "0"})->i, 7);
+}
+
+TEST(ExpectUnset, EmptiedTablesFollowKept) {
+    SValue v = decode("[a.b]\nc = 1\n");
+    expectUnset(v, {"a", "b", "c"}, [](const std::vector<std::string>& p) { return p.size() == 1; });
+    SValue want = decode("[a]\n");
+    EXPECT_TRUE(equalValue(&want, &v));
+}
+
+TEST(Decode, FailureCarriesLine) {
+    SValue v;
+    int line = 0;
+    EXPECT_FALSE(decodeTOML("a = 1\nb = \n", &v, &line));
+    EXPECT_EQ(line, 2);
+}
+
+}  // namespace
+}  // namespace tomlsplice
