@@ -1,0 +1,19 @@
+// The messages of file storage, word for word.
+#pragma once
+
+namespace filestore::msg {
+
+inline constexpr const char* kErrChangedText = "a fájl a beolvasás óta megváltozott";
+inline constexpr const char* kNoWritePermission = "nincs írási jog: %s (rendszergazdaként?)";
+inline constexpr const char* kNoReadPermission = "nincs olvasási jog: %s (rendszergazdaként?)";
+inline constexpr const char* kDeletedMeanwhile = "%s: %w (közben törölték); olvasd be újra";
+inline constexpr const char* kChangedMeanwhile = "%s: %w; olvasd be újra, és ismételd meg";
+inline constexpr const char* kCreatedMeanwhile = "%s: %w (közben létrejött); olvasd be újra";
+inline constexpr const char* kBackupFailed = "a biztonsági másolat nem készült el: %w; a fájl nem változott (--no-backup kapcsolóval másolat nélkül is menthető)";
+inline constexpr const char* kBackupACLFailed = "a config jogosultsága nem vihető át a másolatra: %w";
+inline constexpr const char* kTempACLFailed = "%s: a config jogosultsága nem vihető át az új fájlra: %w; a fájl nem változott";
+inline constexpr const char* kWriteFailedWithBackup = "%w; az előző tartalom: %s";
+inline constexpr const char* kReadBackDiffers = "%s: a kiírt tartalom visszaolvasva eltér";
+inline constexpr const char* kPreviousContentAt = "; az előző tartalom: ";
+
+}  // namespace filestore::msg
