@@ -1,0 +1,118 @@
+// The scanned form of one JSON content: every value with its byte range and
+// line, every object member with its key's range, and the layout habits of the
+// file (indentation step, text around colons, spacing after commas, line
+// break) that new text copies.
+//
+// Nodes live in one arena per document and refer to each other by index, so a
+// deep document costs no recursion to build or to free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errs/errs.h"
+
+namespace jsonsplice {
+
+// What a path points at; numbered like the edit core's kinds.
+enum Kind : int { KindNone = 0, KindScalar = 1, KindMap = 2, KindSeq = 3 };
+
+// The word used for a kind in messages.
+std::string_view kindName(Kind k);
+
+// The deepest container nesting that is accepted.
+inline constexpr size_t maxDepth = 10000;
+
+// A scalar's type, reported as a short YAML tag.
+enum class Tag : uint8_t { None, Str, Int, Float, Bool, Null };
+std::string_view tagText(Tag t);
+
+inline constexpr size_t noNode = static_cast<size_t>(-1);
+
+struct Node {
+    Kind kind = KindNone;
+    Tag tag = Tag::None;
+    size_t start = 0;      // first byte of the value within the body
+    size_t end = 0;        // just past its last byte
+    size_t line = 0;       // 1-based line of its first byte
+    size_t lineStart = 0;  // offset of that line's first byte
+    size_t parent = noNode;
+    // Decoded text of a string, spelling of a number, or the literal's word.
+    std::string value;
+    // Children: doc.members[first, first+count) for an object,
+    // doc.elems[first, first+count) for an array.
+    size_t first = 0;
+    size_t count = 0;
+};
+
+struct Member {
+    std::string key;  // decoded
+    size_t keyStart = 0;
+    size_t keyEnd = 0;
+    size_t line = 0;
+    size_t lineStart = 0;
+    size_t val = noNode;
+};
+
+// Where a child stands: its line, that line's start and its first byte (a
+// member's key, an element's value).
+struct ChildSpan {
+    size_t line;
+    size_t lineStart;
+    size_t begin;
+};
+
+struct Doc {
+    std::string_view bom;   // EF BB BF when the content starts with it
+    std::string_view body;  // the content after the bom; all offsets refer to it
+    std::string_view eol = "\n";
+    size_t root = noNode;
+    std::string_view unit;  // indentation step; never empty after parse
+    std::string_view colon;
+    bool hasColon = false;
+    std::string_view comma;
+    bool hasComma = false;
+
+    std::vector<Node> nodes;
+    std::vector<Member> members;
+    std::vector<size_t> elems;
+
+    const Node& node(size_t i) const { return nodes[i]; }
+    bool hasRoot() const { return root != noNode; }
+
+    size_t children(size_t n) const { return nodes[n].kind == KindScalar ? 0 : nodes[n].count; }
+    const Member& member(size_t obj, size_t i) const { return members[nodes[obj].first + i]; }
+    size_t elem(size_t arr, size_t i) const { return elems[nodes[arr].first + i]; }
+    // The value node of child i of an object or array.
+    size_t childValue(size_t n, size_t i) const {
+        return nodes[n].kind == KindMap ? member(n, i).val : elem(n, i);
+    }
+    ChildSpan childSpan(size_t n, size_t i) const;
+
+    // The run of spaces and tabs starting at off.
+    std::string_view leadingWS(size_t off) const;
+    // Only spaces and tabs stand between lineStart and start.
+    bool startsLine(size_t lineStart, size_t start) const {
+        return leadingWS(lineStart).size() == start - lineStart;
+    }
+    // Container n has children and its first child stands on a later line.
+    bool multi(size_t n) const;
+};
+
+// The location label "path (N. sor)" of a joined path.
+std::string loc(std::string_view joinedPath, size_t line);
+std::string joinPath(const std::vector<std::string>& path, size_t count);
+inline std::string joinPath(const std::vector<std::string>& path) { return joinPath(path, path.size()); }
+
+// Scans one whole content. The document refers into content, which must
+// outlive it.
+errs::Result<Doc> parse(std::string_view content);
+
+// Scans a JSON literal given by the user; refuses a byte-order mark and an
+// empty literal. The document refers into literal.
+errs::Result<Doc> parseRaw(std::string_view literal);
+
+}  // namespace jsonsplice

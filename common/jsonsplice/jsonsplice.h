@@ -1,0 +1,107 @@
+// jsonsplice edits JSON text by splicing bytes into it: every byte outside the
+// changed value stays as it was, and new text follows the file's own layout
+// (indentation step, spacing around colons and after commas, line break, the
+// byte-order mark).
+//
+// Every operation is a pure function of its arguments: it scans the content
+// afresh, plans exactly one splice, and proves the result before returning it
+// by reading it again with an independent JSON reader and comparing its value
+// tree with the old tree changed by exactly the requested edit. A refused edit
+// returns an error and no content. JSON with comments or trailing commas,
+// UTF-16 files and nesting deeper than 10000 levels are refused; duplicate
+// keys are refused where a path addresses them. Every operation is linear in
+// the size of its input.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "errs/errs.h"
+#include "jsonsplice/document.h"
+#include "jsonsplice/errors.h"
+
+namespace jsonsplice {
+
+// One scalar leaf of a document.
+struct Leaf {
+    std::vector<std::string> Path;  // array elements as decimal indexes
+    std::string Value;              // decoded string, number as written, true/false/null
+    int64_t Line = 0;               // the line of the member's key or of the element
+    std::string Tag;                // "!!str", "!!int", "!!float", "!!bool", "!!null"
+};
+
+// The outcome of a lookup. Value and Tag are empty for objects and arrays;
+// Kind is KindNone with line 0 when nothing is at the path.
+struct Found {
+    jsonsplice::Kind Kind = KindNone;
+    std::string Value;
+    std::string Tag;
+    int64_t Line = 0;
+};
+
+// A JSON literal given by the user: scanned, checked and written again in the
+// file's layout, never pasted byte for byte. An unsigned integer above the
+// signed range is best handed over as a Raw of its digits.
+struct Raw {
+    std::string text;
+};
+
+// A value to write: null, bool, integer, float, text or a JSON literal.
+using Value = std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string, Raw>;
+
+using Path = std::vector<std::string>;
+
+// All scalar leaves in document order. Members whose key occurs twice in their
+// object are left out with everything below them.
+errs::Result<std::vector<Leaf>> Leaves(std::string_view content);
+
+// What stands at path. Missing paths, paths through scalars or nulls and
+// non-index segments on arrays give KindNone without an error; a duplicate key
+// on the path is an error.
+errs::Result<Found> Lookup(std::string_view content, const Path& path);
+
+// Replaces the value at path, or creates the member with any missing parent
+// objects. Objects and arrays are replaced only by a Raw. Setting the value
+// already there returns the content unchanged.
+errs::Result<std::string> Set(std::string_view content, const Path& path, const Value& value);
+
+struct UnsetResult {
+    std::string content;
+    bool removed = false;
+};
+
+// Removes the member or element at path with its subtree. A path that does not
+// exist (also one through a null, or an empty document) leaves the content
+// unchanged with removed false.
+errs::Result<UnsetResult> Unset(std::string_view content, const Path& path);
+
+// Adds an element at the end of the array at path.
+errs::Result<std::string> Append(std::string_view content, const Path& path, const Value& value);
+
+// Adds an element before position index (0 to the length) of the array at path.
+errs::Result<std::string> Insert(std::string_view content, const Path& path, int64_t index, const Value& value);
+
+// Append (append true, at ignored) or Insert (at) in one call.
+errs::Result<std::string> insertValue(std::string_view content, const Path& path, int64_t at, bool append,
+                                      const Value& value);
+
+// One content scanned once, for callers that read many paths of the same
+// content (short-key resolution) and must not scan it again per path.
+class Document {
+public:
+    static errs::Result<Document> Parse(std::string content);
+
+    errs::Result<std::vector<Leaf>> Leaves() const;
+    errs::Result<Found> Lookup(const Path& path) const;
+
+private:
+    struct State;
+    explicit Document(std::shared_ptr<const State> s) : s_(std::move(s)) {}
+    std::shared_ptr<const State> s_;
+};
+
+}  // namespace jsonsplice

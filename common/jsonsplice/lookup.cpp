@@ -1,0 +1,221 @@
+#include "jsonsplice/lookup.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "jsonsplice/errors.h"
+#include "unicode/utf8.h"
+
+namespace jsonsplice {
+
+std::optional<size_t> index(std::string_view segment) {
+    if (segment.empty() || segment.size() > 9) return std::nullopt;
+    if (segment.size() > 1 && segment[0] == '0') return std::nullopt;
+    size_t v = 0;
+    for (char c : segment) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<size_t>(c - '0');
+    }
+    return v;
+}
+
+errs::Error checkPath(const std::vector<std::string>& path) {
+    if (path.empty()) return errs::New("üres kulcs");
+    for (const std::string& seg : path) {
+        if (seg.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", joinPath(path));
+        if (!unicode::validUTF8(seg)) return errs::New("hibás kulcs: nem érvényes UTF-8");
+    }
+    return {};
+}
+
+errs::Result<Resolved> resolve(const Doc& doc, const std::vector<std::string>& path) {
+    if (path.empty()) return errs::New("üres kulcs");
+    size_t cur = doc.root;
+    size_t line = 0;
+    size_t lineStart = 0;
+    size_t pos = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const Node& node = doc.node(cur);
+        const std::string& seg = path[i];
+        size_t next = noNode;
+        if (node.kind == KindMap) {
+            for (size_t k = 0; k < node.count; ++k) {
+                const Member& m = doc.member(cur, k);
+                if (m.key != seg) continue;
+                if (next != noNode) {
+                    const Member& firstM = doc.member(cur, pos);
+                    return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate,
+                                        joinPath(path, i + 1), firstM.line, m.line);
+                }
+                next = m.val;
+                pos = k;
+            }
+            if (next != noNode) {
+                const Member& m = doc.member(cur, pos);
+                line = m.line;
+                lineStart = m.lineStart;
+            }
+        } else if (node.kind == KindSeq) {
+            auto idx = index(seg);
+            if (!idx)
+                return errs::Errorf("%w: %s: a szülő tömb, az elemét indexszel kell címezni (0, 1, 2…)", ErrNotScalar,
+                                    loc(joinPath(path, i + 1), node.line));
+            if (*idx < node.count) {
+                next = doc.elem(cur, *idx);
+                pos = *idx;
+                line = doc.node(next).line;
+                lineStart = doc.node(next).lineStart;
+            }
+        } else {
+            if (cur == doc.root) return errs::Errorf("%w: a fájl gyökere skalár, nem objektum vagy tömb", ErrNotScalar);
+            std::string where = loc(joinPath(path, i), line);
+            if (node.tag == Tag::Null) {
+                std::string msg = errs::Sprintf("%v: %s: null érték, nem objektum", ErrNotScalar, where);
+                return errs::Record(NullStepError{msg}, msg, {ErrNotScalar});
+            }
+            return errs::Errorf("%w: %s: skalár érték, nem objektum vagy tömb", ErrNotScalar, where);
+        }
+        if (next == noNode) {
+            Resolved r;
+            r.parent = cur;
+            r.depth = i;
+            return r;
+        }
+        cur = next;
+    }
+    Resolved r;
+    r.found = true;
+    r.node = cur;
+    r.line = line;
+    r.indent = doc.leadingWS(lineStart);
+    r.index = pos;
+    return r;
+}
+
+namespace {
+
+// Every leaf carries its whole path, so a deeply nested content with many
+// leaves would cost depth × leaves segments. The budget keeps hostile input
+// from exhausting memory while leaving room for any real configuration file.
+size_t segmentBudget(const Doc& doc) { return 8 * doc.body.size() + 1000000; }
+
+}  // namespace
+
+errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
+    std::vector<Leaf> out;
+    if (!doc.hasRoot() || doc.node(doc.root).kind == KindScalar) return out;
+    const size_t budget = segmentBudget(doc);
+    size_t spent = 0;
+
+    struct Frame {
+        size_t node;
+        size_t next = 0;
+        std::vector<bool> skip;  // members whose key occurs more than once
+    };
+    std::vector<Frame> frames;
+    std::vector<std::string> path;
+    auto enter = [&](size_t n) {
+        Frame f{n, 0, {}};
+        const Node& node = doc.node(n);
+        if (node.kind == KindMap) {
+            std::unordered_map<std::string_view, size_t> seen;
+            seen.reserve(node.count);
+            for (size_t k = 0; k < node.count; ++k) ++seen[doc.member(n, k).key];
+            f.skip.resize(node.count);
+            for (size_t k = 0; k < node.count; ++k) f.skip[k] = seen[doc.member(n, k).key] > 1;
+        }
+        frames.push_back(std::move(f));
+    };
+    enter(doc.root);
+    while (!frames.empty()) {
+        Frame& f = frames.back();
+        const Node& node = doc.node(f.node);
+        if (f.next == node.count) {
+            frames.pop_back();
+            if (!path.empty()) path.pop_back();
+            continue;
+        }
+        const size_t k = f.next++;
+        size_t child;
+        size_t line;
+        if (node.kind == KindMap) {
+            if (f.skip[k]) continue;
+            const Member& m = doc.member(f.node, k);
+            path.push_back(m.key);
+            child = m.val;
+            line = m.line;
+        } else {
+            child = doc.elem(f.node, k);
+            path.push_back(std::to_string(k));
+            line = doc.node(child).line;
+        }
+        const Node& c = doc.node(child);
+        if (c.kind != KindScalar) {
+            enter(child);  // its path segment is popped when its frame ends
+            continue;
+        }
+        spent += path.size();
+        if (spent > budget)
+            return errs::Errorf("%w: túl sok mélyen beágyazott érték; a levelek listája túl nagy lenne",
+                                ErrUnsupported);
+        out.push_back(Leaf{path, c.value, static_cast<int64_t>(line), std::string(tagText(c.tag))});
+        path.pop_back();
+    }
+    return out;
+}
+
+errs::Result<Found> lookupIn(const Doc& doc, const std::vector<std::string>& path) {
+    if (auto err = checkPath(path)) return err;
+    Found none;
+    if (!doc.hasRoot()) return none;
+    auto r = resolve(doc, path);
+    if (!r.ok()) {
+        if (errs::Is(r.error(), ErrDuplicate)) return r.error();
+        return none;
+    }
+    if (!r.value().found) return none;
+    const Node& n = doc.node(r.value().node);
+    Found out;
+    out.Kind = n.kind;
+    out.Line = static_cast<int64_t>(r.value().line);
+    if (n.kind == KindScalar) {
+        out.Value = n.value;
+        out.Tag = std::string(tagText(n.tag));
+    }
+    return out;
+}
+
+errs::Result<std::vector<Leaf>> Leaves(std::string_view content) {
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    return leavesOf(doc.value());
+}
+
+errs::Result<Found> Lookup(std::string_view content, const Path& path) {
+    if (auto err = checkPath(path)) return err;
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    return lookupIn(doc.value(), path);
+}
+
+struct Document::State {
+    std::string content;
+    Doc doc;
+};
+
+errs::Result<Document> Document::Parse(std::string content) {
+    auto state = std::make_shared<State>();
+    state->content = std::move(content);
+    auto doc = parse(state->content);
+    if (!doc.ok()) return doc.error();
+    state->doc = std::move(doc.value());
+    return Document(std::move(state));
+}
+
+errs::Result<std::vector<Leaf>> Document::Leaves() const { return leavesOf(s_->doc); }
+
+errs::Result<Found> Document::Lookup(const Path& path) const { return lookupIn(s_->doc, path); }
+
+}  // namespace jsonsplice
+

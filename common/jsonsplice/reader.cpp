@@ -1,0 +1,246 @@
+#include "jsonsplice/reader.h"
+
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "jsonsplice/document.h"
+#include "unicode/utf8.h"
+
+namespace jsonsplice {
+
+namespace {
+
+using json = nlohmann::json;
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of the \uXXXX escape at in[i] (the backslash), or -1.
+long escapeUnit(std::string_view in, size_t i) {
+    if (i + 6 > in.size() || in[i] != '\\' || in[i + 1] != 'u') return -1;
+    long v = 0;
+    for (size_t k = i + 2; k < i + 6; ++k) {
+        int h = hexValue(in[k]);
+        if (h < 0) return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+bool mayNeedRepair(std::string_view in) {
+    for (size_t i = in.find('\\'); i != std::string_view::npos; i = in.find('\\', i + 1)) {
+        long u = escapeUnit(in, i);
+        if (u >= 0xD800 && u <= 0xDFFF) return true;
+    }
+    return !unicode::validUTF8(in);
+}
+
+// The parser refuses invalid UTF-8 and unpaired surrogate escapes, which JSON
+// files in the wild do hold; both are read as U+FFFD. Nothing structural is
+// ever changed: only bytes that make the text invalid are replaced, and an
+// escape is replaced only by another escape of the same length.
+std::string repair(std::string_view in) {
+    std::string out;
+    out.reserve(in.size() + in.size() / 8);
+    bool inString = false;
+    size_t i = 0;
+    while (i < in.size()) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c >= 0x80) {
+            size_t len = 1;
+            char32_t r = unicode::decodeRune(in, i, &len);
+            if (r == 0xFFFD && len == 1)
+                out += "\xEF\xBF\xBD";
+            else
+                out.append(in.substr(i, len));
+            i += len;
+            continue;
+        }
+        if (!inString) {
+            if (c == '"') inString = true;
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            out += '"';
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        long u = escapeUnit(in, i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            long low = escapeUnit(in, i + 6);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out.append(in.substr(i, 12));
+                i += 12;
+            } else {
+                out += "\\uFFFD";
+                i += 6;
+            }
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            out += "\\uFFFD";
+            i += 6;
+        } else if (i + 1 < in.size() && static_cast<unsigned char>(in[i + 1]) < 0x80) {
+            // Any other escape: the backslash and the byte it escapes travel
+            // together, so an escaped quote does not end the string.
+            out.append(in.substr(i, 2));
+            i += 2;
+        } else {
+            out += '\\';
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Builds a value tree from the parser's events. Containers collect their
+// children on a shared stack and move them into one contiguous range when
+// they close.
+class TreeBuilder {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    VTree tree;
+    std::string error;
+
+    bool null() { return scalar('z', {}); }
+    bool boolean(bool b) { return scalar('b', b ? "true" : "false"); }
+    // The parser reports only numbers written with a minus sign as signed
+    // integers, so a signed zero was written -0.
+    bool number_integer(number_integer_t v) { return scalar('n', v == 0 ? "-0" : std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) { return scalar('n', std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& text) { return scalar('n', plainNumber(text)); }
+    bool string(string_t& s) { return scalar('s', std::move(s)); }
+    bool binary(binary_t&) { return fail("bináris érték"); }
+    bool key(string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool start_object(std::size_t) { return open('{'); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open('['); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        return fail(e.what());
+    }
+
+private:
+    struct Frame {
+        size_t node;
+        size_t mark;  // where its children start on the pending stack
+        bool object;
+        std::string keyInParent;
+    };
+    std::vector<Frame> frames_;
+    std::vector<size_t> pendKids_;
+    std::vector<std::string> pendKeys_;
+    std::string key_;
+
+    bool fail(std::string msg) {
+        if (error.empty()) error = std::move(msg);
+        return false;
+    }
+
+    // The parser writes the locale's decimal point into a number's text; a
+    // number can only hold a '.' there.
+    static std::string plainNumber(const string_t& text) {
+        std::string s = text;
+        for (char& ch : s)
+            if (!((ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == 'e' || ch == 'E')) ch = '.';
+        return s;
+    }
+
+    bool tooDeep() const { return frames_.size() > maxDepth; }
+
+    std::string takeKey() {
+        if (!frames_.empty() && frames_.back().object) return std::move(key_);
+        return {};
+    }
+
+    void attach(size_t n, std::string key) {
+        if (frames_.empty()) {
+            tree.root = n;
+            return;
+        }
+        pendKids_.push_back(n);
+        pendKeys_.push_back(std::move(key));
+    }
+
+    bool scalar(char kind, std::string text) {
+        if (tooDeep()) return fail("túl mély");
+        attach(tree.add(kind, std::move(text)), takeKey());
+        return true;
+    }
+
+    bool open(char kind) {
+        if (tooDeep()) return fail("túl mély");
+        std::string k = takeKey();
+        frames_.push_back(Frame{tree.add(kind), pendKids_.size(), kind == '{', std::move(k)});
+        return true;
+    }
+
+    bool close() {
+        Frame f = std::move(frames_.back());
+        frames_.pop_back();
+        VNode& n = tree.nodes[f.node];
+        n.first = tree.kids.size();
+        n.count = pendKids_.size() - f.mark;
+        tree.kids.insert(tree.kids.end(), pendKids_.begin() + static_cast<std::ptrdiff_t>(f.mark), pendKids_.end());
+        for (size_t i = f.mark; i < pendKeys_.size(); ++i) tree.keys.push_back(std::move(pendKeys_[i]));
+        pendKids_.resize(f.mark);
+        pendKeys_.resize(f.mark);
+        attach(f.node, std::move(f.keyInParent));
+        return true;
+    }
+};
+
+}  // namespace
+
+errs::Result<VTree> tokenTree(std::string_view bytes) {
+    // The parser skips a leading byte-order mark silently; it is not part of
+    // a JSON value, and callers strip the document's own.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return errs::New("váratlan token");
+    std::string repaired;
+    std::string_view input = bytes;
+    if (mayNeedRepair(bytes)) {
+        repaired = repair(bytes);
+        input = repaired;
+    }
+    TreeBuilder builder;
+    bool ok = false;
+    try {
+        ok = json::sax_parse(input.begin(), input.end(), &builder);
+    } catch (const std::exception& e) {
+        return errs::New(e.what());
+    }
+    if (!ok || builder.tree.empty()) return errs::New(builder.error.empty() ? "további tartalom" : builder.error);
+    return std::move(builder.tree);
+}
+
+std::optional<std::string> decodeString(std::string_view token) {
+    auto tree = tokenTree(token);
+    if (!tree.ok()) return std::nullopt;
+    const VTree& t = tree.value();
+    if (t.nodes[t.root].kind != 's') return std::nullopt;
+    return t.nodes[t.root].str;
+}
+
+}  // namespace jsonsplice

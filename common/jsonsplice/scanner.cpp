@@ -1,0 +1,374 @@
+// The scanner: one pass over the body that records every value's range and
+// line, refuses what is not plain JSON, and learns the layout. It keeps an
+// explicit stack of open containers instead of recursing, so deep nesting
+// costs heap, not stack.
+#include <utility>
+
+#include "jsonsplice/document.h"
+#include "jsonsplice/errors.h"
+#include "jsonsplice/reader.h"
+#include "unicode/utf8.h"
+
+namespace jsonsplice {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+std::string_view detectEOL(std::string_view body) {
+    size_t i = body.find_first_of("\r\n");
+    if (i == std::string_view::npos || body[i] == '\n') return "\n";
+    return (i + 1 < body.size() && body[i + 1] == '\n') ? "\r\n" : "\r";
+}
+
+class Scanner {
+public:
+    explicit Scanner(Doc& doc) : d_(doc), buf_(doc.body) {}
+
+    errs::Error run() {
+        skipWS();
+        if (atEnd()) return {};
+        if (auto err = scanRoot()) return err;
+        skipWS();
+        if (!atEnd()) {
+            if (buf_[pos_] == '/') return jsonc("komment");
+            return errf("a gyökérérték után további tartalom áll");
+        }
+        return {};
+    }
+
+private:
+    struct Frame {
+        size_t node;
+        size_t mark;  // where its children start on the pending stack
+        bool object;
+    };
+
+    Doc& d_;
+    std::string_view buf_;
+    size_t pos_ = 0;
+    size_t line_ = 1;
+    size_t lineStart_ = 0;
+    bool hasUnit_ = false;
+    std::vector<Frame> frames_;
+    std::vector<Member> pendMembers_;
+    std::vector<size_t> pendElems_;
+
+    bool atEnd() const { return pos_ >= buf_.size(); }
+    bool at(char c) const { return pos_ < buf_.size() && buf_[pos_] == c; }
+
+    errs::Error errf(std::string_view reason) const {
+        return errs::Errorf("hibás JSON: %s (%d. sor)", reason, line_);
+    }
+    errs::Error jsonc(std::string_view what) const {
+        return errs::Errorf("%w: JSONC nem támogatott: %s (%d. sor)", ErrUnsupported, what, line_);
+    }
+
+    void skipWS() {
+        while (pos_ < buf_.size()) {
+            char c = buf_[pos_];
+            if (c == ' ' || c == '\t') {
+                ++pos_;
+            } else if (c == '\n' || c == '\r') {
+                ++pos_;
+                if (c == '\r' && at('\n')) ++pos_;
+                ++line_;
+                lineStart_ = pos_;
+            } else {
+                break;
+            }
+        }
+    }
+
+    // Scans one value and everything inside it; the loop alternates between
+    // starting a value and closing the containers that end after it.
+    errs::Error scanRoot() {
+        for (;;) {
+            if (atEnd()) return errf("váratlan fájlvég, értéket vártam");
+            size_t n = newNode();
+            bool complete = true;
+            if (auto err = startValue(n, &complete)) return err;
+            if (!complete) continue;  // a container opened; its first child follows
+            d_.nodes[n].end = pos_;
+            size_t done = n;
+            for (;;) {
+                if (frames_.empty()) {
+                    d_.root = done;
+                    return {};
+                }
+                attach(done);
+                const Frame f = frames_.back();
+                skipWS();
+                if (at(',')) {
+                    size_t comma = pos_++;
+                    noteComma(comma);
+                    skipWS();
+                    if (auto err = beforeChild(f)) return err;
+                    break;
+                }
+                if (at(f.object ? '}' : ']')) {
+                    ++pos_;
+                    closeContainer(f);
+                    done = f.node;
+                    continue;
+                }
+                if (at('/')) return jsonc("komment");
+                if (!atEnd()) return errf(f.object ? "vesszőt vagy }-t vártam" : "vesszőt vagy ]-t vártam");
+                return errf(errs::Sprintf("váratlan fájlvég, lezáratlan %s", kindName(f.object ? KindMap : KindSeq)));
+            }
+        }
+    }
+
+    size_t newNode() {
+        Node n;
+        n.start = pos_;
+        n.line = line_;
+        n.lineStart = lineStart_;
+        n.parent = frames_.empty() ? noNode : frames_.back().node;
+        d_.nodes.push_back(std::move(n));
+        return d_.nodes.size() - 1;
+    }
+
+    // Begins the value at pos_. A scalar or an empty container is complete
+    // when this returns; a container with content is left open.
+    errs::Error startValue(size_t n, bool* complete) {
+        char c = buf_[pos_];
+        Node& node = d_.nodes[n];
+        switch (c) {
+            case '"':
+                node.kind = KindScalar;
+                node.tag = Tag::Str;
+                return str(&d_.nodes[n].value);
+            case '[':
+            case '{':
+                return openContainer(n, complete);
+            case 't':
+            case 'f':
+            case 'n':
+                return literal(n);
+            case '/':
+                return jsonc("komment");
+            default:
+                if (c == '-' || isDigit(c)) return number(n);
+                return errf("váratlan karakter, értéket vártam");
+        }
+    }
+
+    errs::Error openContainer(size_t n, bool* complete) {
+        if (frames_.size() + 1 > maxDepth) return errf("túl mély egymásba ágyazás");
+        const bool object = buf_[pos_] == '{';
+        d_.nodes[n].kind = object ? KindMap : KindSeq;
+        ++pos_;
+        skipWS();
+        if (at(object ? '}' : ']')) {
+            ++pos_;  // an empty container learns nothing
+            return {};
+        }
+        Frame f{n, object ? pendMembers_.size() : pendElems_.size(), object};
+        frames_.push_back(f);
+        *complete = false;
+        return beforeChild(f);
+    }
+
+    // Checks the position where a child must begin; an object's key and colon
+    // are read here.
+    errs::Error beforeChild(const Frame& f) {
+        if (at('/')) return jsonc("komment");
+        if (at(f.object ? '}' : ']')) return jsonc("záró vessző");
+        if (f.object) return memberKey();
+        return {};
+    }
+
+    errs::Error memberKey() {
+        if (!at('"')) return errf("idézőjeles kulcsot vártam");
+        Member m;
+        m.keyStart = pos_;
+        m.line = line_;
+        m.lineStart = lineStart_;
+        if (auto err = str(&m.key)) return err;
+        m.keyEnd = pos_;
+        skipWS();
+        if (at('/')) return jsonc("komment");
+        if (!at(':')) return errf("kettőspontot vártam a kulcs után");
+        ++pos_;
+        skipWS();
+        if (!d_.hasColon) {
+            std::string_view text = buf_.substr(m.keyEnd, pos_ - m.keyEnd);
+            if (text.find_first_of("\r\n") == std::string_view::npos) {
+                d_.colon = text;
+                d_.hasColon = true;
+            }
+        }
+        pendMembers_.push_back(std::move(m));
+        return {};
+    }
+
+    void attach(size_t child) {
+        if (frames_.back().object)
+            pendMembers_.back().val = child;
+        else
+            pendElems_.push_back(child);
+    }
+
+    void closeContainer(const Frame& f) {
+        Node& node = d_.nodes[f.node];
+        node.end = pos_;
+        if (f.object) {
+            node.first = d_.members.size();
+            node.count = pendMembers_.size() - f.mark;
+            for (size_t i = f.mark; i < pendMembers_.size(); ++i) d_.members.push_back(std::move(pendMembers_[i]));
+            pendMembers_.resize(f.mark);
+        } else {
+            node.first = d_.elems.size();
+            node.count = pendElems_.size() - f.mark;
+            d_.elems.insert(d_.elems.end(), pendElems_.begin() + static_cast<std::ptrdiff_t>(f.mark),
+                            pendElems_.end());
+            pendElems_.resize(f.mark);
+        }
+        frames_.pop_back();
+        noteIndent(f.node);
+    }
+
+    void noteComma(size_t comma) {
+        if (d_.hasComma) return;
+        size_t j = comma + 1;
+        while (j < buf_.size() && (buf_[j] == ' ' || buf_[j] == '\t')) ++j;
+        if (j >= buf_.size() || buf_[j] == '\r' || buf_[j] == '\n') return;
+        d_.comma = buf_.substr(comma + 1, j - comma - 1);
+        d_.hasComma = true;
+    }
+
+    // Learns the indentation step from a container whose first child begins
+    // a later line; the shortest step in the file wins.
+    void noteIndent(size_t n) {
+        ChildSpan span = d_.childSpan(n, 0);
+        const Node& node = d_.nodes[n];
+        if (span.line == node.line) return;
+        if (!d_.startsLine(span.lineStart, span.begin)) return;
+        std::string_view outer = d_.leadingWS(node.lineStart);
+        std::string_view inner = d_.leadingWS(span.lineStart);
+        if (inner.size() <= outer.size() || inner.substr(0, outer.size()) != outer) return;
+        std::string_view step = inner.substr(outer.size());
+        if (!hasUnit_ || step.size() < d_.unit.size()) {
+            d_.unit = step;
+            hasUnit_ = true;
+        }
+    }
+
+    errs::Error str(std::string* out) {
+        const size_t start = pos_++;
+        bool escaped = false;
+        for (;;) {
+            if (atEnd()) return errf("lezáratlan string");
+            const unsigned char c = static_cast<unsigned char>(buf_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                break;
+            }
+            if (c == '\\') {
+                escaped = true;
+                if (pos_ + 1 >= buf_.size()) return errf("lezáratlan string");
+                const char e = buf_[pos_ + 1];
+                if (e == '"' || e == '/' || e == '\\' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+                    pos_ += 2;
+                } else if (e == 'u') {
+                    for (size_t k = pos_ + 2; k < pos_ + 6; ++k)
+                        if (k >= buf_.size() || !isHex(buf_[k])) return errf("érvénytelen \\u escape a stringben");
+                    pos_ += 6;
+                } else {
+                    return errf("érvénytelen escape a stringben");
+                }
+                continue;
+            }
+            if (c < 0x20) return errf("vezérlőkarakter (pl. sortörés, tab) escape nélkül a stringben");
+            ++pos_;
+        }
+        std::string_view inner = buf_.substr(start + 1, pos_ - start - 2);
+        if (!escaped && unicode::validUTF8(inner)) {
+            out->assign(inner);
+            return {};
+        }
+        auto decoded = decodeString(buf_.substr(start, pos_ - start));
+        if (!decoded) return errf("érvénytelen string");
+        *out = std::move(*decoded);
+        return {};
+    }
+
+    void digits() {
+        while (pos_ < buf_.size() && isDigit(buf_[pos_])) ++pos_;
+    }
+
+    errs::Error number(size_t n) {
+        const size_t start = pos_;
+        Tag tag = Tag::Int;
+        if (at('-')) ++pos_;
+        if (at('0')) {
+            ++pos_;
+        } else if (!atEnd() && buf_[pos_] >= '1' && buf_[pos_] <= '9') {
+            digits();
+        } else {
+            return errf("érvénytelen szám");
+        }
+        if (at('.')) {
+            ++pos_;
+            if (atEnd() || !isDigit(buf_[pos_])) return errf("érvénytelen szám");
+            digits();
+            tag = Tag::Float;
+        }
+        if (at('e') || at('E')) {
+            ++pos_;
+            if (at('+') || at('-')) ++pos_;
+            if (atEnd() || !isDigit(buf_[pos_])) return errf("érvénytelen szám");
+            digits();
+            tag = Tag::Float;
+        }
+        Node& node = d_.nodes[n];
+        node.kind = KindScalar;
+        node.tag = tag;
+        node.value.assign(buf_.substr(start, pos_ - start));
+        return {};
+    }
+
+    errs::Error literal(size_t n) {
+        static constexpr std::pair<std::string_view, Tag> words[] = {
+            {"true", Tag::Bool}, {"false", Tag::Bool}, {"null", Tag::Null}};
+        for (const auto& [word, tag] : words) {
+            if (buf_.substr(pos_, word.size()) == word) {
+                pos_ += word.size();
+                Node& node = d_.nodes[n];
+                node.kind = KindScalar;
+                node.tag = tag;
+                node.value.assign(word);
+                return {};
+            }
+        }
+        return errf("váratlan karakter, értéket vártam");
+    }
+};
+
+}  // namespace
+
+errs::Result<Doc> parse(std::string_view content) {
+    if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
+                                (content[0] == '\xFE' && content[1] == '\xFF')))
+        return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
+    Doc doc;
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") doc.bom = content.substr(0, 3);
+    doc.body = content.substr(doc.bom.size());
+    doc.eol = detectEOL(doc.body);
+    Scanner scanner(doc);
+    if (auto err = scanner.run()) return err;
+    if (doc.unit.empty()) doc.unit = "  ";
+    return doc;
+}
+
+errs::Result<Doc> parseRaw(std::string_view literal) {
+    auto doc = parse(literal);
+    if (!doc.ok()) return doc.error();
+    if (!doc.value().bom.empty()) return errs::New("a JSON-literál BOM-mal kezdődik");
+    if (!doc.value().hasRoot()) return errs::New("üres JSON-literál");
+    return doc;
+}
+
+}  // namespace jsonsplice

@@ -1,0 +1,40 @@
+// Planning the one splice of an edit: where new text goes, what it replaces,
+// and the layout it takes from the container that receives it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jsonsplice/document.h"
+#include "jsonsplice/render.h"
+
+namespace jsonsplice {
+
+// Replace body[start, end) with text.
+struct Splice {
+    size_t start = 0;
+    size_t end = 0;
+    std::string text;
+};
+
+// The colon text and comma spacing for new text in container (noNode: none).
+Style styleFor(const Doc& doc, size_t container);
+// The indentation of the last child that begins its line.
+std::optional<std::string_view> childIndent(const Doc& doc, size_t container);
+// Whether an empty container receiving its first child is laid out over lines.
+bool emptyMulti(const Doc& doc, size_t container);
+
+Splice replaceValue(const Doc& doc, size_t node, std::string_view indent, const RTree& tree);
+Splice insertMember(const Doc& doc, size_t object, std::string_view key, const RTree& tree);
+Splice appendElem(const Doc& doc, size_t array, const RTree& tree);
+Splice insertElem(const Doc& doc, size_t array, size_t at, const RTree& tree);
+Splice removeChild(const Doc& doc, size_t container, size_t index);
+Splice newRoot(const Doc& doc, const std::vector<std::string>& path, const RTree& tree);
+
+// The new content: bom, body before the splice, its text, body after it.
+std::string apply(const Doc& doc, const Splice& s);
+
+}  // namespace jsonsplice

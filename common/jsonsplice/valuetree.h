@@ -1,0 +1,67 @@
+// The meaning of a JSON text as a value tree, independent of its layout: the
+// proof of an edit compares the tree read back from the new text with the old
+// tree changed by the requested edit.
+//
+// Numbers keep their spelling (1, 1.0 and 1e0 differ), strings are decoded,
+// member order and repeated member names are kept. Nodes live in one arena and
+// refer to their children by index, so no operation here recurses.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jsonsplice {
+
+struct VNode {
+    char kind = 'z';  // 'b' bool, 'n' number, 's' string, 'z' null, '{' object, '[' array
+    std::string str;  // "true"/"false", a number's text, a string's decoded text
+    size_t first = 0;  // children: kids[first, first+count), keys parallel
+    size_t count = 0;
+};
+
+struct VTree {
+    static constexpr size_t none = static_cast<size_t>(-1);
+
+    std::vector<VNode> nodes;
+    std::vector<size_t> kids;
+    std::vector<std::string> keys;  // parallel to kids; empty for array elements
+    size_t root = none;
+
+    bool empty() const { return root == none; }
+    size_t add(char kind, std::string str = {});
+    size_t kid(size_t n, size_t i) const { return kids[nodes[n].first + i]; }
+    const std::string& key(size_t n, size_t i) const { return keys[nodes[n].first + i]; }
+
+    // Gives node n the children (keys[i], kidNodes[i]) as one fresh range.
+    void setChildren(size_t n, const std::vector<std::string>& childKeys, const std::vector<size_t>& kidNodes);
+    // Copies the subtree of other at node into this arena; returns its index.
+    size_t graft(const VTree& other, size_t node);
+};
+
+// The tree of an empty document: an object without members.
+VTree emptyObjectTree();
+
+// The index of child of n selected by segment, or -1.
+long long slot(const VTree& t, size_t n, std::string_view segment);
+// The node at path below the root, or VTree::none.
+size_t subTree(const VTree& t, const std::vector<std::string>& path, size_t count);
+inline size_t subTree(const VTree& t, const std::vector<std::string>& path) {
+    return subTree(t, path, path.size());
+}
+
+// Deep equality of a's node an and b's node bn (VTree::none means absent).
+bool equalTree(const VTree& a, size_t an, const VTree& b, size_t bn);
+inline bool equalTree(const VTree& a, const VTree& b) { return equalTree(a, a.root, b, b.root); }
+
+// The requested changes, applied to the tree itself. expectSet creates
+// missing members as nested objects; it returns false when the path crosses
+// something that is not an object where a member must be created, which the
+// caller treats as an edit it cannot prove.
+bool expectSet(VTree& t, const std::vector<std::string>& path, const VTree& value);
+void expectUnset(VTree& t, const std::vector<std::string>& path);
+void expectInsert(VTree& t, const std::vector<std::string>& path, long long at, const VTree& value);
+
+}  // namespace jsonsplice

@@ -1,0 +1,28 @@
+#include "jsonsplice/verify.h"
+
+#include "jsonsplice/reader.h"
+
+namespace jsonsplice {
+
+errs::Result<VTree> oldTree(const Doc& doc) {
+    if (!doc.hasRoot()) return VTree{};
+    auto tree = tokenTree(doc.body);
+    if (!tree.ok()) return errs::New("hibás JSON: az ellenőrző olvasó nem fogadja el a fájlt");
+    return tree;
+}
+
+errs::Error verify(const Doc& doc, std::string_view content, const VTree& expected, std::string_view label) {
+    auto tree = tokenTree(content.substr(doc.bom.size()));
+    if (!tree.ok())
+        return errs::Errorf(
+            "belső ellenőrzés (%s): a módosított tartalom nem érvényes JSON; a fájl nem változik", label);
+    if (!equalTree(tree.value(), expected))
+        return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
+    if (!parse(content).ok())
+        return errs::Errorf(
+            "belső ellenőrzés (%s): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik",
+            label);
+    return {};
+}
+
+}  // namespace jsonsplice
