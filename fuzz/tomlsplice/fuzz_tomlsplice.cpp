@@ -1,0 +1,82 @@
+// Arbitrary bytes as a TOML file and one edit chosen from the leading bytes:
+// no crash, no hang, and every accepted edit reads back as exactly the change
+// that was asked for.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tomlsplice/semantic.h"
+#include "tomlsplice/tomlsplice.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+tomlsplice::Value pickValue(uint8_t kind) {
+    switch (kind % 6) {
+    case 0: return int64_t{kind} * 1000 - 7;
+    case 1: return kind / 3.0;
+    case 2: return kind % 2 == 0;
+    case 3: return std::string("it's \"x\"\n\x01");
+    case 4: return std::string("plain");
+    default: return -0.0;
+    }
+}
+
+tomlsplice::SValue semantic(const tomlsplice::Value& v) {
+    tomlsplice::SValue s;
+    if (auto* b = std::get_if<bool>(&v)) s.type = tomlsplice::SValue::Bool, s.b = *b;
+    if (auto* i = std::get_if<int64_t>(&v)) s.type = tomlsplice::SValue::Int, s.i = *i;
+    if (auto* d = std::get_if<double>(&v)) s.type = tomlsplice::SValue::Float, s.f = *d;
+    if (auto* t = std::get_if<std::string>(&v)) s.type = tomlsplice::SValue::Str, s.s = *t;
+    return s;
+}
+
+bool decode(std::string_view text, tomlsplice::SValue* v) {
+    int line = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return tomlsplice::decodeTOML(text, v, &line);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    uint8_t op = data[0], pick = data[1], kind = data[2];
+    std::string_view content(reinterpret_cast<const char*>(data + 3), size - 3);
+
+    auto leaves = tomlsplice::Leaves(content);
+    if (!leaves.ok() || leaves.value().empty()) {
+        (void)tomlsplice::Set(content, {"new", "key"}, pickValue(kind));
+        return 0;
+    }
+    const auto& leaf = leaves.value()[pick % leaves.value().size()];
+    std::vector<std::string> path = leaf.Path;
+    if (op % 3 == 2) path.push_back(op % 2 ? "fresh" : "0");
+
+    tomlsplice::SValue before;
+    check(decode(content, &before));
+    if (op % 3 == 1) {
+        auto got = tomlsplice::Unset(content, path);
+        if (!got.ok() || !got.value().removed) return 0;
+        auto after = tomlsplice::Lookup(got.value().content, path);
+        check(after.ok() && after.value().kind == tomlsplice::KindNone);
+        return 0;
+    }
+    tomlsplice::Value v = pickValue(kind);
+    auto got = tomlsplice::Set(content, path, v);
+    if (!got.ok()) return 0;
+    tomlsplice::SValue after, expected = before;
+    check(decode(got.value(), &after));
+    tomlsplice::expectSet(expected, path, semantic(v));
+    check(tomlsplice::equalValue(&expected, &after));
+    auto found = tomlsplice::Lookup(got.value(), path);
+    check(found.ok() && found.value().kind == tomlsplice::KindScalar);
+    // Writing the same value again changes nothing.
+    auto again = tomlsplice::Set(got.value(), path, v);
+    check(again.ok() && again.value() == got.value());
+    return 0;
+}
