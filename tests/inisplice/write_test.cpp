@@ -213,6 +213,12 @@ TEST(Unset, RefusesSectionsAndAmbiguousPaths) {
          "az útvonal nem kulcsra mutat: s.k.x: az INI-ben csak szakasz.kulcs szint van"},
         {"duplicate", "[s]\nk=1\nK=2\n", {"s", "k"}, "", Encoding::Auto, &inisplice::ErrDuplicate,
          "duplikált szakasz vagy kulcs: s.k (2. és 3. sor)"},
+        // Removing the first line would leave a file that starts like UTF-16 or
+        // with a byte-order mark: the proof refuses.
+        {"exposes a UTF-16 mark", "k=1\n\xFF\xFEx=2\n", {"k"}, "", Encoding::Auto, nullptr,
+         "belső ellenőrzés (k): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik"},
+        {"exposes a byte-order mark", "k=1\n\xEF\xBB\xBFx=2\n", {"k"}, "", Encoding::Auto, nullptr,
+         "belső ellenőrzés (k): a BOM megváltozna; a fájl nem változik"},
         {"lone CR", "[s]\nk=1\r", {"s", "k"}, "", Encoding::Auto, &inisplice::ErrUnsupported,
          "nem támogatott INI-forma: magányos CR sorvég a 2. sorban (LF nélkül); csak CRLF és LF kezelhető"},
     };
