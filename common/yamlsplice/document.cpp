@@ -1,0 +1,221 @@
+#include "yamlsplice/document.h"
+
+#include "unicode/utf8.h"
+#include "yamlsplice/errors.h"
+
+namespace yamlsplice {
+
+std::string Doc::apply(size_t start, size_t end, std::string_view repl) const {
+    std::string out;
+    out.reserve(bom.size() + body.size() - (end - start) + repl.size());
+    out.append(bom);
+    out.append(body.substr(0, start));
+    out.append(repl);
+    out.append(body.substr(end));
+    return out;
+}
+
+const Line* Doc::lineOf(int line) const {
+    if (line < 1 || static_cast<size_t>(line) > lines.size()) return nullptr;
+    return &lines[line - 1];
+}
+
+size_t Doc::offsetOf(const Node* n) const {
+    const Line* l = n ? lineOf(n->line) : nullptr;
+    if (!l) return std::string_view::npos;
+    long d = runeColToByte(l->text, n->column - 1);
+    if (d < 0) return std::string_view::npos;
+    return l->start + static_cast<size_t>(d);
+}
+
+std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t pos) {
+    for (size_t i = pos; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\n') return std::make_pair(i, size_t{1});
+        if (c == '\r') return std::make_pair(i, size_t{i + 1 < s.size() && s[i + 1] == '\n' ? 2u : 1u});
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85)
+            return std::make_pair(i, size_t{2});
+        if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9))
+            return std::make_pair(i, size_t{3});
+    }
+    return std::nullopt;
+}
+
+std::vector<Line> splitLines(std::string_view body) {
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < body.size()) {
+        auto br = nextBreak(body, pos);
+        if (!br) {
+            lines.push_back({pos, body.substr(pos), body.size(), false});
+            break;
+        }
+        lines.push_back({pos, body.substr(pos, br->first - pos), br->first + br->second, true});
+        pos = br->first + br->second;
+    }
+    return lines;
+}
+
+std::string detectEOL(std::string_view body) {
+    auto br = nextBreak(body);
+    if (!br) return "\n";
+    std::string_view b = body.substr(br->first, br->second);
+    if (b == "\r\n" || b == "\r") return std::string(b);
+    return "\n";
+}
+
+int detectIndentUnit(const Node* root) {
+    int unit = 0;
+    std::vector<const Node*> todo;
+    if (root && root->isMap()) todo.push_back(root);
+    while (!todo.empty()) {
+        const Node* m = todo.back();
+        todo.pop_back();
+        for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
+            const Node* k = m->content[i];
+            const Node* v = m->content[i + 1];
+            if (!v->isMap()) continue;
+            todo.push_back(v);
+            if (v->flow || v->content.empty()) continue;
+            int d = v->content[0]->column - k->column;
+            if (d >= 1 && (unit == 0 || d < unit)) unit = d;
+        }
+    }
+    return unit == 0 ? 2 : unit;
+}
+
+int detectSeqIndent(const Node* root, int unit) {
+    int best = -1;
+    std::vector<const Node*> todo;
+    if (root) todo.push_back(root);
+    while (!todo.empty()) {
+        const Node* n = todo.back();
+        todo.pop_back();
+        if (n->isSeq()) {
+            for (const Node* c : n->content) todo.push_back(c);
+        } else if (n->isMap()) {
+            for (size_t i = 0; i + 1 < n->content.size(); i += 2) {
+                const Node* k = n->content[i];
+                const Node* v = n->content[i + 1];
+                todo.push_back(v);
+                if (!v->isSeq() || v->flow || v->content.empty()) continue;
+                int d = v->column - k->column;
+                if (d >= 0 && (best < 0 || d < best)) best = d;
+            }
+        }
+    }
+    return best < 0 ? unit : best;
+}
+
+long runeColToByte(std::string_view text, long n) {
+    size_t pos = 0;
+    for (long i = 0; i < n; ++i) {
+        if (pos >= text.size()) return -1;
+        size_t len = 1;
+        unicode::decodeRune(text, pos, &len);
+        pos += len;
+    }
+    return static_cast<long>(pos);
+}
+
+int maxLine(const Node* n) {
+    int best = 0;
+    std::vector<const Node*> todo;
+    if (n) todo.push_back(n);
+    while (!todo.empty()) {
+        const Node* c = todo.back();
+        todo.pop_back();
+        if (c->line > best) best = c->line;
+        for (const Node* k : c->content) todo.push_back(k);
+    }
+    return best;
+}
+
+namespace {
+
+// Replaces every span from `open` to the last `close` on the same line with
+// the replacement; the match is greedy within the line.
+std::string maskSpans(std::string_view s, std::string_view open, char close, std::string_view replacement) {
+    std::string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t at = s.find(open, i);
+        if (at == std::string_view::npos) break;
+        size_t lineEnd = s.find('\n', at + open.size());
+        if (lineEnd == std::string_view::npos) lineEnd = s.size();
+        size_t last = s.substr(0, lineEnd).rfind(close);
+        if (last == std::string_view::npos || last < at + open.size()) {
+            out.append(s.substr(i, at + 1 - i));
+            i = at + 1;
+            continue;
+        }
+        out.append(s.substr(i, at - i));
+        out.append(replacement);
+        i = last + 1;
+    }
+    out.append(s.substr(i));
+    return out;
+}
+
+}  // namespace
+
+errs::Error yamlErr(const errs::Error& err) {
+    if (!errs::As<ParserMessage>(err)) return err;
+    std::string text = err.text();
+    bool unknownAnchor = text.find("unknown anchor") != std::string::npos;
+    text = maskSpans(text, "`", '`', "`…`");
+    text = maskSpans(text, "anchor '", '\'', "anchor '…'");
+    if (text.rfind("yaml: ", 0) == 0) text.erase(0, 6);
+    text = "hibás YAML: " + text;
+    if (unknownAnchor) text += " (egy *-gal kezdődő értéket idézőjelbe kell tenni, pl. '*abc')";
+    return errs::New(std::move(text));
+}
+
+errs::Result<Root> parseRoot(std::string_view body) {
+    bool second = false;
+    auto tree = readDocument(body, &second);
+    if (!tree.ok()) return yamlErr(tree.error());
+    Root r{std::move(tree).value(), nullptr};
+    if (!r.tree.document) return r;
+    if (second) return errs::Errorf("%w: több dokumentumos fájl (---)", ErrUnsupported);
+    const Node* c = r.tree.content();
+    if (!c) return r;
+    if (c->isMap()) {
+        r.root = c;
+        return r;
+    }
+    if (c->isEmptyValue() && c->anchor.empty()) return r;
+    return errs::Errorf("a fájl gyökere nem map, hanem %s", kindName(c));
+}
+
+errs::Result<Doc> parse(std::string_view data) {
+    if (data.size() >= 2 && ((static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) ||
+                             (static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF)))
+        return errs::Errorf(
+            "%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként (pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8)",
+            ErrUnsupported);
+    Doc d;
+    if (data.substr(0, 3) == "\xEF\xBB\xBF") {
+        d.bom = data.substr(0, 3);
+        d.body = data.substr(3);
+    } else {
+        d.body = data;
+    }
+    if (!unicode::validUTF8(d.body))
+        return errs::Errorf(
+            "%w: a fájl nem érvényes UTF-8 kódolású (valószínűleg ANSI, azaz Windows-1250); mentsd UTF-8-ként "
+            "(pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8) – a kódolást nem alakítom át",
+            ErrUnsupported);
+    d.eol = detectEOL(d.body);
+    d.lines = splitLines(d.body);
+    auto r = parseRoot(d.body);
+    if (!r.ok()) return r.error();
+    d.tree = std::move(r.value().tree);
+    d.root = r.value().root;
+    d.unit = detectIndentUnit(d.root);
+    d.seqUnit = detectSeqIndent(d.root, d.unit);
+    return d;
+}
+
+}  // namespace yamlsplice

@@ -1,0 +1,74 @@
+// One YAML text prepared for editing: the byte-order mark, the body, the line
+// table (line breaks counted exactly as the parser counts them), the root
+// mapping and the file's indentation habits.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "errs/errs.h"
+#include "yamlsplice/node.h"
+
+namespace yamlsplice {
+
+struct Line {
+    size_t start = 0;       // offset of the first byte in the body
+    std::string_view text;  // without the line break
+    size_t full = 0;        // offset just past the line break
+    bool hasNL = false;
+};
+
+// One planned splice of the body.
+struct Edit {
+    size_t start = 0;
+    size_t end = 0;
+    std::string repl;
+};
+
+struct Doc {
+    std::string_view bom;   // EF BB BF or empty
+    std::string_view body;  // the text after the mark; every offset refers to it
+    std::string eol;        // the line break of every line the editor writes
+    std::vector<Line> lines;
+    Tree tree;
+    const Node* root = nullptr;  // the root mapping; null for an empty document
+    int unit = 2;     // indentation step of nested block mappings
+    int seqUnit = 2;  // indentation of a block list's dash relative to its key
+
+    // bom + body before start + repl + body from end on, in one allocation.
+    std::string apply(size_t start, size_t end, std::string_view repl) const;
+    // The line of a node (1-based line number), or null when there is none.
+    const Line* lineOf(int line) const;
+    // The body offset of a node's first character, or npos.
+    size_t offsetOf(const Node* n) const;
+};
+
+// A parsed root: the tree that owns it and the root mapping (null for none).
+struct Root {
+    Tree tree;
+    const Node* root = nullptr;
+};
+
+// Accepts or refuses a whole text and prepares it.
+errs::Result<Doc> parse(std::string_view data);
+// Parses a body (no byte-order mark) and picks its root mapping.
+errs::Result<Root> parseRoot(std::string_view body);
+
+// The first line break at or after pos: (offset, length); nullopt when none.
+std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t pos = 0);
+std::vector<Line> splitLines(std::string_view body);
+std::string detectEOL(std::string_view body);
+int detectIndentUnit(const Node* root);
+int detectSeqIndent(const Node* root, int unit);
+// The byte offset after n characters of text, or -1 when it has fewer.
+long runeColToByte(std::string_view text, long n);
+// The greatest line of the node and everything below it.
+int maxLine(const Node* n);
+// The parser's message shaped for users: content masked, "hibás YAML: " in front.
+errs::Error yamlErr(const errs::Error& err);
+
+}  // namespace yamlsplice

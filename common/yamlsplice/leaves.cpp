@@ -1,0 +1,61 @@
+#include <unordered_map>
+
+#include "yamlsplice/document.h"
+#include "yamlsplice/spans.h"
+#include "yamlsplice/yamlsplice.h"
+
+namespace yamlsplice {
+
+namespace {
+
+struct Frame {
+    const Node* map;
+    size_t next = 0;  // index of the next key in content
+    std::vector<std::string> path;
+    std::unordered_map<std::string_view, int> counts;
+};
+
+// Frames for a mapping Set may edit, or nothing when the checks refuse it.
+bool open(const Node* m, std::vector<std::string> path, std::vector<Frame>* stack) {
+    if (checkMap(m, rootLabel)) return false;
+    Frame f{m, 0, std::move(path), {}};
+    for (size_t i = 0; i + 1 < m->content.size(); i += 2)
+        if (m->content[i]->isScalar()) ++f.counts[m->content[i]->value];
+    stack->push_back(std::move(f));
+    return true;
+}
+
+}  // namespace
+
+errs::Result<std::vector<Leaf>> Leaves(std::string_view data) {
+    auto parsed = parse(data);
+    if (!parsed.ok()) return parsed.error();
+    const Doc& d = parsed.value();
+    std::vector<Leaf> out;
+    if (!d.root) return out;
+    std::vector<Frame> stack;
+    open(d.root, {}, &stack);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next + 1 >= f.map->content.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Node* k = f.map->content[f.next];
+        const Node* v = f.map->content[f.next + 1];
+        f.next += 2;
+        if (!k->isScalar() || f.counts[k->value] > 1 || checkPair(k, v, rootLabel)) continue;
+        std::vector<std::string> path = f.path;
+        path.push_back(k->value);
+        if (v->isMap()) {
+            open(v, std::move(path), &stack);  // f is invalid from here on
+            continue;
+        }
+        if (!v->isScalar() || v->isBlockScalar()) continue;
+        Span span;
+        if (v->isEmptyValue() || scalarSpan(d, v, &span)) out.push_back({std::move(path), v->value, k->line, v->tag});
+    }
+    return out;
+}
+
+}  // namespace yamlsplice

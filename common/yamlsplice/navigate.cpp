@@ -1,0 +1,118 @@
+#include "yamlsplice/navigate.h"
+
+#include <limits>
+
+#include "yamlsplice/errors.h"
+
+namespace yamlsplice {
+
+std::string joinPath(const Path& path) {
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i) out += '.';
+        out += path[i];
+    }
+    return out;
+}
+
+std::string prefixLabel(const Path& path, size_t i) {
+    return joinPath(Path(path.begin(), path.begin() + static_cast<long>(i) + 1));
+}
+
+errs::Error checkPath(const Path& path) {
+    if (path.empty()) return errs::New("üres kulcs");
+    for (const auto& s : path)
+        if (s.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", joinPath(path));
+    return {};
+}
+
+bool canonicalIndex(std::string_view s, int64_t* out) {
+    if (s.empty() || (s.size() > 1 && s[0] == '0')) return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        uint64_t d = static_cast<uint64_t>(c - '0');
+        if (v > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    *out = static_cast<int64_t>(v);
+    return true;
+}
+
+errs::Result<Pair> lookup(const Node* m, std::string_view key, std::string_view label) {
+    Pair found;
+    for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
+        const Node* k = m->content[i];
+        if (!k->isScalar() || k->value != key) continue;
+        if (found.key)
+            return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate, label, found.key->line,
+                                k->line);
+        found = {k, m->content[i + 1]};
+    }
+    return found;
+}
+
+namespace {
+
+errs::Error refuse(std::string_view detail, std::string_view label, int line) {
+    return errs::Errorf("%w: %s: %s", ErrUnsupported, location(label, line), detail);
+}
+
+}  // namespace
+
+errs::Error checkMap(const Node* m, std::string_view label) {
+    int line = m->line;
+    if (m->flow) return refuse("flow-stílusú map ({...}), kézzel írd át blokk-stílusra", label, line);
+    if (!m->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (m->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    for (size_t i = 0; i + 1 < m->content.size(); i += 2)
+        if (m->content[i]->tag == "!!merge") return refuse("összefésülő kulcsot (<<) tartalmaz", label, line);
+    if (m->content.empty()) return refuse("üres map", label, line);
+    return {};
+}
+
+errs::Error checkPair(const Node* k, const Node* v, std::string_view label) {
+    int line = k->line;
+    if (!k->anchor.empty() || k->tagged) return refuse("a kulcs horgonyt vagy explicit taget visel", label, line);
+    if (v->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
+    if (!v->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (v->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    return {};
+}
+
+errs::Error checkSeq(const Node* s, std::string_view label) {
+    int line = s->line;
+    if (s->flow) return refuse("flow-stílusú lista ([...]), kézzel írd át blokk-stílusra", label, line);
+    if (!s->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (s->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    return {};
+}
+
+errs::Error checkElem(const Node* e, std::string_view label) {
+    int line = e->line;
+    if (e->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
+    if (!e->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (e->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    return {};
+}
+
+errs::Result<const Node*> seqElem(const Node* s, std::string_view segment, std::string_view parentLabel,
+                                  std::string_view ownLabel) {
+    if (errs::Error err = checkSeq(s, parentLabel)) return err;
+    int64_t i = 0;
+    bool digitsOnly = !segment.empty() && segment.find_first_not_of("0123456789") == std::string_view::npos;
+    bool canonical = canonicalIndex(segment, &i);
+    if (canonical && static_cast<uint64_t>(i) < s->content.size()) {
+        const Node* e = s->content[static_cast<size_t>(i)];
+        if (errs::Error err = checkElem(e, ownLabel)) return err;
+        return e;
+    }
+    // A canonical index out of range, or one too large for 64 bits.
+    if (canonical || (digitsOnly && segment[0] != '0'))
+        return errs::Errorf("%w: %s: a lista %d elemű, nincs %s. indexű eleme; új listaelemet az Insert/Append ad",
+                            ErrNotScalar, location(parentLabel, s->line), s->content.size(), segment);
+    return errs::Errorf("%w: %s: a szülő lista, az elemét indexszel kell címezni (0, 1, 2…)", ErrNotScalar,
+                        location(ownLabel, s->line));
+}
+
+}  // namespace yamlsplice

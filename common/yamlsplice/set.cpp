@@ -1,0 +1,136 @@
+#include "yamlsplice/set.h"
+
+#include "yamlsplice/errors.h"
+#include "yamlsplice/render.h"
+#include "yamlsplice/spans.h"
+#include "yamlsplice/verify.h"
+#include "yamlsplice/yamlsplice.h"
+
+namespace yamlsplice {
+
+errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view label, const Node* key,
+                                                const Node* value, const Generic& v) {
+    std::string where = location(label, key->line);
+    if (value->isBlockScalar())
+        return errs::Errorf("%w: %s: többsoros blokk-skalár (| vagy >)", ErrUnsupported, where);
+    if (value->isScalar() && !value->isEmptyValue()) {
+        if (sameValue(value, v)) return std::optional<Edit>();
+        Span span;
+        if (!scalarSpan(d, value, &span))
+            return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
+        auto text = render(v, styleOf(value));
+        if (!text.ok()) return errs::Errorf("%s: %w", label, text.error());
+        return std::optional<Edit>(Edit{span.start, span.end, std::move(text).value()});
+    }
+    if (value->isEmptyValue()) {
+        size_t at = 0;
+        if (!colonEnd(d, value, &at))
+            return errs::Errorf("%w: %s: az üres érték helye nem azonosítható", ErrUnsupported, where);
+        auto text = render(v, Style::Plain);
+        if (!text.ok()) return errs::Errorf("%s: %w", label, text.error());
+        return std::optional<Edit>(Edit{at, at, " " + text.value()});
+    }
+    return errs::Errorf("%w: %s: %s, nem skalár; egész szekciót nem írok felül", ErrNotScalar, where,
+                        kindName(value));
+}
+
+errs::Result<Edit> insertBlock(const Doc& d, long afterLine, long indent, const Path& segments, const Generic& v,
+                               std::string_view label) {
+    auto value = render(v, Style::Plain);
+    if (!value.ok()) return errs::Errorf("%s: %w", label, value.error());
+    std::string block;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        auto key = renderKey(segments[i]);
+        if (!key.ok()) return key.error();
+        block.append(static_cast<size_t>(indent) + i * static_cast<size_t>(d.unit), ' ');
+        block += key.value();
+        block += ':';
+        if (i + 1 == segments.size()) block += " " + value.value();
+        block += d.eol;
+    }
+    size_t at = afterLine < 0 ? 0 : d.lines[static_cast<size_t>(afterLine)].full;
+    if (afterLine >= 0 && static_cast<size_t>(afterLine) + 1 == d.lines.size() && !d.lines.back().hasNL) {
+        // The text ends without a line break and keeps ending so.
+        block.resize(block.size() - d.eol.size());
+        block.insert(0, d.eol);
+    }
+    return Edit{at, at, std::move(block)};
+}
+
+errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const Generic& value) {
+    std::string label = joinPath(path);
+    auto inserted = [](errs::Result<Edit> e) -> errs::Result<std::optional<Edit>> {
+        if (!e.ok()) return e.error();
+        return std::optional<Edit>(std::move(e).value());
+    };
+    if (!d.root) return inserted(insertBlock(d, static_cast<long>(d.lines.size()) - 1, 0, path, value, label));
+    const Node* cur = d.root;
+    std::string parent(rootLabel);
+    for (size_t i = 0; i < path.size(); ++i) {
+        std::string own = prefixLabel(path, i);
+        bool last = i + 1 == path.size();
+        Path rest(path.begin() + static_cast<long>(i) + 1, path.end());
+        if (cur->isSeq()) {
+            auto e = seqElem(cur, path[i], parent, own);
+            if (!e.ok()) return e.error();
+            const Node* el = e.value();
+            if (el->isEmptyValue())
+                return errs::Errorf("%w: %s: üres listaelem (-), kézzel töltsd ki", ErrUnsupported,
+                                    location(own, el->line));
+            if (last) return replaceScalar(d, own, el, el, value);
+            if (el->isSeq() || el->isMap()) cur = el;
+            else if (el->isScalar())
+                return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
+                                    location(own, el->line));
+            else
+                return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(own, el->line));
+        } else {
+            if (errs::Error err = checkMap(cur, parent)) return err;
+            auto found = lookup(cur, path[i], own);
+            if (!found.ok()) return found.error();
+            const Pair& p = found.value();
+            if (!p.key) {
+                if (errs::Error err = checkTail(cur, parent)) return err;
+                const Node* first = cur->content.front();
+                long b = first->column - 1;
+                long e = blockEndAt(d, cur, first->line - 1, b, false);
+                return inserted(
+                    insertBlock(d, e, b, Path(path.begin() + static_cast<long>(i), path.end()), value, label));
+            }
+            if (errs::Error err = checkPair(p.key, p.value, own)) return err;
+            if (last) return replaceScalar(d, own, p.key, p.value, value);
+            if (p.value->isSeq() || p.value->isMap()) cur = p.value;
+            else if (p.value->isEmptyValue())
+                return inserted(insertBlock(d, p.key->line - 1, p.key->column - 1 + d.unit, rest, value, label));
+            else if (p.value->isScalar())
+                return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
+                                    location(own, p.key->line));
+            else
+                return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(own, p.key->line));
+        }
+        parent = std::move(own);
+    }
+    return std::optional<Edit>();
+}
+
+errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value) {
+    if (errs::Error err = checkPath(path)) return err;
+    std::string label = joinPath(path);
+    auto v = normalize(value);
+    if (!v.ok()) return errs::Errorf("%s: %w", label, v.error());
+    auto parsed = parse(data);
+    if (!parsed.ok()) return parsed.error();
+    const Doc& d = parsed.value();
+    auto plan = planSet(d, path, v.value());
+    if (!plan.ok()) return plan.error();
+    if (!plan.value()) return std::string(data);
+    const Edit& e = *plan.value();
+    std::string out = d.apply(e.start, e.end, e.repl);
+    if (out == data) return out;
+    TTree expected = toTree(d.root);
+    expectSet(expected, path, v.value());
+    if (errs::Error err = verify(d, out, expected, label)) return err;
+    return out;
+}
+
+}  // namespace yamlsplice

@@ -1,0 +1,56 @@
+// Proof of every edit: the new text is parsed again and its tree compared
+// with the tree of the text as read with exactly the requested change applied.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errs/errs.h"
+#include "yamlsplice/document.h"
+#include "yamlsplice/navigate.h"
+#include "yamlsplice/value.h"
+
+namespace yamlsplice {
+
+// One node of a comparison tree.
+struct TNode {
+    NodeKind kind = NodeKind::Scalar;
+    std::string_view tag;
+    std::string_view value;
+    std::string_view anchor;
+    bool flow = false;
+    std::vector<TNode*> content;
+    const Node* node = nullptr;  // the parsed node it was made from
+    bool target = false;         // stands for any scalar that decodes to want
+    Generic want;
+};
+
+// The nodes of a comparison tree and the texts of the nodes made by an
+// expectation; addresses stay valid when the tree is moved.
+struct TTree {
+    std::deque<TNode> nodes;
+    std::deque<std::string> texts;
+    TNode* root = nullptr;
+
+    TNode* add(NodeKind kind, std::string_view tag);
+    TNode* scalar(std::string_view tag, std::string value);
+    TNode* targetFor(Generic want);
+    TNode* emptyMap() { return add(NodeKind::Mapping, "!!map"); }
+};
+
+// The tree of a root; none is an empty block mapping.
+TTree toTree(const Node* root);
+bool equalTree(const TNode* expected, const TNode* actual);
+
+void expectSet(TTree& t, const Path& path, const Generic& want);
+void expectUnset(TTree& t, const Path& path, size_t depth);
+void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem);
+// The segment as an index into the list, or -1.
+long elemAt(const TNode* list, std::string_view segment);
+
+// Parses the new text (with the document's byte-order mark) and compares.
+errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label);
+
+}  // namespace yamlsplice

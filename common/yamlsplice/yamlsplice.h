@@ -1,0 +1,53 @@
+// yamlsplice: a comment-preserving YAML editor over byte strings.
+//
+// Every operation parses its input afresh, plans exactly one splice of the
+// text as read, and proves the result by parsing it again and comparing its
+// tree with the expected one; everything outside the splice stays
+// byte-identical (comments, blank lines, indentation, quoting, key order, line
+// breaks, the byte-order mark). Constructs the editor cannot change safely
+// (flow collections, anchors, aliases, tags, merge keys, block scalars,
+// several documents, UTF-16, invalid UTF-8) are refused with a message that
+// wraps one of the sentinels of errors.h. Nothing here touches a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errs/errs.h"
+#include "yamlsplice/errors.h"
+#include "yamlsplice/navigate.h"
+#include "yamlsplice/value.h"
+
+namespace yamlsplice {
+
+// One scalar leaf that Set can rewrite in place.
+struct Leaf {
+    std::vector<std::string> Path;
+    std::string Value;  // the scalar's text after unquoting
+    int Line = 0;       // 1-based line of its key
+    std::string Tag;    // short tag: "!!str", "!!int", "!!null", ...
+};
+
+// Validates the text for editing and lists the leaves Set can replace.
+errs::Result<std::vector<Leaf>> Leaves(std::string_view data);
+
+// Writes one scalar value at the path, creating missing mappings. When the
+// value is already there, the input comes back unchanged.
+errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value);
+
+struct UnsetResult {
+    std::string data;
+    bool removed = false;  // false when the path led nowhere (data unchanged)
+};
+// Removes one scalar leaf by deleting whole lines.
+errs::Result<UnsetResult> Unset(std::string_view data, const Path& path);
+
+// Adds one element to a non-empty block list: before the element at index, or
+// at the end when append is set (index is then ignored). The value may be a
+// Raw literal (JSON or YAML) describing a whole structure.
+errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,
+                                     const Value& value);
+
+}  // namespace yamlsplice

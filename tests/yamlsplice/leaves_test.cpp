@@ -1,0 +1,100 @@
+// Leaves, lookup and the structure checks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "yamlsplice/document.h"
+#include "yamlsplice/yamlsplice.h"
+
+namespace yamlsplice {
+namespace {
+
+std::string listing(std::string_view text) {
+    auto r = Leaves(text);
+    EXPECT_TRUE(r.ok()) << r.error().text();
+    std::string out;
+    if (!r.ok()) return out;
+    for (const auto& l : r.value()) out += joinPath(l.Path) + "=" + l.Value + " " + l.Tag + " @" + std::to_string(l.Line) + "\n";
+    return out;
+}
+
+TEST(Leaves, ListsWhatSetCanReplace) {
+    EXPECT_EQ(listing("a: 1\nb:\n  c: 'x'\n  d:\ne: 1.5\n"),
+              "a=1 !!int @1\nb.c=x !!str @3\nb.d= !!null @4\ne=1.5 !!float @5\n");
+    // Flow maps, lists, aliases, anchors, block scalars and multi-line scalars are not listed.
+    EXPECT_EQ(listing("f: {x: 1}\nl:\n  - 1\n  - 2\nan: &a 1\nal: *a\nb: |\n  t\nm: one\n  two\nz: ok\n"),
+              "z=ok !!str @11\n");
+    // A duplicated key hides both occurrences.
+    EXPECT_EQ(listing("a: 1\nb: 2\na: 3\n"), "b=2 !!int @2\n");
+    // Mappings the editor refuses are skipped with everything below them.
+    EXPECT_EQ(listing("m: !!map\n  x: 1\nn:\n  <<: {y: 1}\n  z: 2\nk: v\n"), "k=v !!str @6\n");
+    EXPECT_EQ(listing(""), "");
+    EXPECT_EQ(listing("# only\n"), "");
+}
+
+TEST(Leaves, RefusalsOfTheWholeText) {
+    auto r = Leaves("- a\n");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(), "a fájl gyökere nem map, hanem lista");
+}
+
+TEST(Lookup, DuplicateKeysAndChecks) {
+    auto root = parseRoot("a: 1\nb: 2\na: 3\nc: 4\n");
+    ASSERT_TRUE(root.ok());
+    const Node* m = root.value().root;
+    auto dup = lookup(m, "a", "x.a");
+    ASSERT_FALSE(dup.ok());
+    EXPECT_EQ(dup.error().text(), "duplikált kulcs: x.a kétszer szerepel (1. és 3. sor)");
+    EXPECT_TRUE(errs::Is(dup.error(), ErrDuplicate));
+    auto found = lookup(m, "c", "c");
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value().value->value, "4");
+    auto missing = lookup(m, "z", "z");
+    ASSERT_TRUE(missing.ok());
+    EXPECT_EQ(missing.value().key, nullptr);
+}
+
+TEST(Lookup, CanonicalIndex) {
+    int64_t i = -1;
+    EXPECT_TRUE(canonicalIndex("0", &i));
+    EXPECT_EQ(i, 0);
+    EXPECT_TRUE(canonicalIndex("9223372036854775807", &i));
+    for (const char* s : {"", "00", "01", "+1", "-1", "1.0", " 1", "9223372036854775808"})
+        EXPECT_FALSE(canonicalIndex(s, &i)) << s;
+}
+
+TEST(Lookup, ElementChecks) {
+    auto root = parseRoot("x: &a 1\nl:\n  - *a\n  - &b 2\n  - !!str 3\n");
+    ASSERT_TRUE(root.ok());
+    const Node* l = root.value().root->content[3];
+    const char* expected[] = {
+        "nem támogatott YAML-szerkezet: l.0 (3. sor): alias (*) értékű",
+        "nem támogatott YAML-szerkezet: l.1 (4. sor): horgonyt (&) visel",
+        "nem támogatott YAML-szerkezet: l.2 (5. sor): explicit taggel (!) rendelkezik",
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto e = seqElem(l, std::to_string(i), "l", "l." + std::to_string(i));
+        ASSERT_FALSE(e.ok());
+        EXPECT_EQ(e.error().text(), expected[i]);
+    }
+    auto big = seqElem(l, "99999999999999999999", "l", "l.x");
+    ASSERT_FALSE(big.ok());
+    EXPECT_TRUE(errs::Is(big.error(), ErrNotScalar));
+    EXPECT_NE(big.error().text().find("nincs 99999999999999999999. indexű eleme"), std::string::npos);
+}
+
+TEST(Lookup, PairChecks) {
+    auto root = parseRoot("&k a: 1\nm: {}\n");
+    ASSERT_TRUE(root.ok());
+    const auto& c = root.value().root->content;
+    EXPECT_EQ(checkPair(c[0], c[1], "a").text(),
+              "nem támogatott YAML-szerkezet: a (1. sor): a kulcs horgonyt vagy explicit taget visel");
+    auto empty = parseRoot("m:\n  x: {}\n");
+    ASSERT_TRUE(empty.ok());
+    // An empty flow map is refused as flow before it is refused as empty.
+    EXPECT_EQ(checkMap(empty.value().root->content[1]->content[1], "m.x").text(),
+              "nem támogatott YAML-szerkezet: m.x (2. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra");
+}
+
+}  // namespace
+}  // namespace yamlsplice

@@ -1,0 +1,65 @@
+// The proof of edits: expectations and the comparison with the re-parsed text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "yamlsplice/document.h"
+#include "yamlsplice/verify.h"
+
+namespace yamlsplice {
+namespace {
+
+// Verifies `after` against `before` with the expectation applied.
+template <class Expect>
+errs::Error check(const std::string& before, const std::string& after, Expect expect) {
+    auto d = parse(before);
+    EXPECT_TRUE(d.ok()) << d.error().text();
+    TTree t = toTree(d.value().root);
+    expect(t);
+    return verify(d.value(), after, t, "k");
+}
+
+TEST(Verify, SetExpectations) {
+    auto setA = [](Generic v) { return [v](TTree& t) { expectSet(t, {"a"}, v); }; };
+    EXPECT_FALSE(check("a: 1.0\n", "a: 1.00\n", setA(1.0)));
+    EXPECT_FALSE(check("a: x\n", "a: 'x'\n", setA(std::string("x"))));
+    EXPECT_FALSE(check("b: 1\n", "b: 1\na:\n  c: 2\n",
+                       [](TTree& t) { expectSet(t, {"a", "c"}, Generic(int64_t{2})); }));
+    EXPECT_EQ(check("a: 1\nb: 2\n", "a: 'x\nb: 2\n", setA(std::string("x"))).text(),
+              "belső ellenőrzés (k): a módosított tartalom nem érvényes YAML; a fájl nem változik");
+    // A neighbour swallowed by a comment marker, a neighbour changing type.
+    EXPECT_EQ(check("a: 1\nb: 2\n", "a: 5 #\nb: '2'\n", setA(int64_t{5})).text(),
+              "belső ellenőrzés (k): a módosítás mást is megváltoztatna; a fájl nem változik");
+    EXPECT_TRUE(check("a: 1\nb: 2\n", "a: 5 b: 2\n", setA(int64_t{5})));
+    // A new key that reads back as another type is not the expected text key.
+    EXPECT_TRUE(check("a: 1\n", "a: 1\n1: x\n", [](TTree& t) { expectSet(t, {"1"}, Generic(std::string("x"))); }));
+    // Second document, root no longer a mapping.
+    EXPECT_TRUE(check("a: 1\n", "a: 1\n---\n", setA(int64_t{1})));
+    EXPECT_TRUE(check("a: 1\n", "- 1\n", setA(int64_t{1})));
+    // An anchored scalar is never a target.
+    EXPECT_TRUE(check("a: 1\n", "a: &x 2\n", setA(int64_t{2})));
+}
+
+TEST(Verify, UnsetExpectations) {
+    EXPECT_FALSE(check("s:\n  k: 1\nt: 2\n", "s:\nt: 2\n", [](TTree& t) { expectUnset(t, {"s", "k"}, 1); }));
+    EXPECT_FALSE(check("s:\n  k: 1\n", "", [](TTree& t) { expectUnset(t, {"s", "k"}, 0); }));
+    EXPECT_FALSE(check("k: 1\n", "# c\n", [](TTree& t) { expectUnset(t, {"k"}, 0); }));
+    EXPECT_TRUE(check("k: 1\nj: 2\n", "k: 1\n", [](TTree& t) { expectUnset(t, {"k"}, 0); }));
+}
+
+TEST(Verify, InsertAndAliases) {
+    auto d = parse("l:\n  - 1\n  - 2\n");
+    ASSERT_TRUE(d.ok());
+    TTree t = toTree(d.value().root);
+    expectInsert(t, {"l"}, 1, t.targetFor(Generic(int64_t{9})));
+    EXPECT_FALSE(verify(d.value(), "l:\n  - 1\n  - 9\n  - 2\n", t, "l"));
+    EXPECT_TRUE(verify(d.value(), "l:\n  - 1\n  - 2\n  - 9\n", t, "l"));
+    // Aliases compare by name: an edit in the anchored node is not expected at the alias.
+    EXPECT_FALSE(check("a: &x\n  b: 1\nc: *x\n", "a: &x\n  b: 2\nc: *x\n",
+                       [](TTree& t) { expectSet(t, {"a", "b"}, Generic(int64_t{2})); }));
+    // An expectation walk that fails leaves the tree as it was.
+    EXPECT_TRUE(check("l:\n  - 1\n", "l:\n  - 2\n", [](TTree& t) { expectSet(t, {"l", "7"}, Generic(int64_t{2})); }));
+}
+
+}  // namespace
+}  // namespace yamlsplice
