@@ -53,10 +53,18 @@ errs::Error checkBytes(std::string_view data) {
     return {};
 }
 
+size_t countLines(std::string_view data, size_t from) {
+    size_t n = 0;
+    for (size_t lf = data.find('\n', from); lf != std::string_view::npos; lf = data.find('\n', lf + 1)) ++n;
+    return n + (data.size() > from && data.back() != '\n' ? 1 : 0);
+}
+
 void splitLines(doc& d) {
     const std::string_view data = d.data;
     bool eolSet = false;
     size_t pos = d.bom;
+    // Sized once: large files would otherwise pay for every regrowth.
+    d.lines.reserve(countLines(data, pos));
     while (pos < data.size()) {
         line l;
         l.start = pos;

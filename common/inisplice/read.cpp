@@ -2,22 +2,37 @@
 
 #include <unordered_map>
 
-#include "unicode/utf8.h"
-
 namespace inisplice {
 namespace {
 
-// Occurrences of names under ASCII-only case folding.
+// Hashes names the way sameName compares them.
+struct FoldedHash {
+    size_t operator()(std::string_view s) const {
+        size_t h = 14695981039346656037ull;
+        for (char c : s) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return h;
+    }
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return sameName(a, b); }
+};
+
+// Occurrences of names under ASCII-only case folding. Holds views into the
+// document's decoded names.
 class NameCount {
 public:
-    void add(std::string_view name) { ++counts_[unicode::asciiLower(name)]; }
+    explicit NameCount(size_t expected) { counts_.reserve(expected); }
+    void add(std::string_view name) { ++counts_[name]; }
     bool unique(std::string_view name) const {
-        auto it = counts_.find(unicode::asciiLower(name));
+        auto it = counts_.find(name);
         return it != counts_.end() && it->second == 1;
     }
 
 private:
-    std::unordered_map<std::string, size_t> counts_;
+    std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> counts_;
 };
 
 }  // namespace
@@ -28,14 +43,17 @@ errs::Result<std::vector<Leaf>> Leaves(std::string_view data, Encoding requested
     const doc& d = parsed.value();
     const auto secs = d.sections();
 
-    NameCount sectionNames;
+    NameCount sectionNames(secs.size());
     for (size_t s = 1; s < secs.size(); ++s) sectionNames.add(d.lines[static_cast<size_t>(secs[s].header)].name);
 
+    size_t keyCount = 0;
+    for (const section& sec : secs) keyCount += sec.keys.size();
     std::vector<Leaf> out;
+    out.reserve(keyCount);
     for (const section& sec : secs) {
         const line* header = sec.header >= 0 ? &d.lines[static_cast<size_t>(sec.header)] : nullptr;
         if (header && (header->name.empty() || !sectionNames.unique(header->name))) continue;
-        NameCount keyNames;
+        NameCount keyNames(sec.keys.size());
         for (size_t k : sec.keys) keyNames.add(d.lines[k].name);
         for (size_t k : sec.keys) {
             const line& l = d.lines[k];
