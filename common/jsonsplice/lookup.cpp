@@ -1,5 +1,6 @@
 #include "jsonsplice/lookup.h"
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -98,15 +99,27 @@ namespace {
 // Every leaf carries its whole path, so a deeply nested content with many
 // leaves would cost depth × leaves segments. The budget keeps hostile input
 // from exhausting memory while leaving room for any real configuration file.
-size_t segmentBudget(const Doc& doc) { return 8 * doc.body.size() + 1000000; }
+// Nodes are stored parents first, so depths follow in one pass.
+bool pathsFitBudget(const Doc& doc) {
+    const size_t budget = 8 * doc.body.size() + 1000000;
+    std::vector<uint32_t> depth(doc.nodes.size(), 0);
+    size_t total = 0;
+    for (size_t i = 0; i < doc.nodes.size(); ++i) {
+        const Node& n = doc.nodes[i];
+        if (n.parent == noNode) continue;
+        depth[i] = depth[n.parent] + 1;
+        if (n.kind == KindScalar && (total += depth[i]) > budget) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
     std::vector<Leaf> out;
     if (!doc.hasRoot() || doc.node(doc.root).kind == KindScalar) return out;
-    const size_t budget = segmentBudget(doc);
-    size_t spent = 0;
+    if (!pathsFitBudget(doc))
+        return errs::Errorf("%w: túl sok mélyen beágyazott érték; a levelek listája túl nagy lenne", ErrUnsupported);
 
     struct Frame {
         size_t node;
@@ -155,10 +168,6 @@ errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
             enter(child);  // its path segment is popped when its frame ends
             continue;
         }
-        spent += path.size();
-        if (spent > budget)
-            return errs::Errorf("%w: túl sok mélyen beágyazott érték; a levelek listája túl nagy lenne",
-                                ErrUnsupported);
         out.push_back(Leaf{path, c.value, static_cast<int64_t>(line), std::string(tagText(c.tag))});
         path.pop_back();
     }
