@@ -1,0 +1,188 @@
+// Unset: removes one scalar leaf by deleting whole lines, and the sections it
+// empties as long as nothing else would be lost with them.
+#include "yamlsplice/errors.h"
+#include "yamlsplice/spans.h"
+#include "yamlsplice/verify.h"
+#include "yamlsplice/yamlsplice.h"
+
+namespace yamlsplice {
+
+namespace {
+
+// One level of the walk down the path.
+struct Step {
+    const Node* m = nullptr;  // the container the segment was looked up in
+    const Node* k = nullptr;  // the key (null for a list level)
+    const Node* v = nullptr;  // the value or element
+    bool seq = false;
+};
+
+// The text before a key on its line; false when the key cannot be located.
+bool beforeKey(const Doc& d, const Node* k, std::string_view* out) {
+    const Line* l = d.lineOf(k->line);
+    if (!l) return false;
+    long at = runeColToByte(l->text, k->column - 1);
+    if (at < 0) return false;
+    *out = l->text.substr(0, static_cast<size_t>(at));
+    return true;
+}
+
+bool keyStartsLine(const Doc& d, const Node* k) {
+    std::string_view before;
+    return beforeKey(d, k, &before) && before.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool keyAfterDash(const Doc& d, const Node* k) {
+    std::string_view before;
+    if (!beforeKey(d, k, &before)) return false;
+    before.remove_prefix(std::min(before.size(), static_cast<size_t>(indentOf(before))));
+    return !before.empty() && before.find_first_not_of("- \t") == std::string_view::npos;
+}
+
+// Whether the key's line carries a comment after the key. A number sign in a
+// quoted value counts too: the check errs towards keeping the section.
+bool keyLineHasComment(const Doc& d, const Node* k) {
+    const Line* l = d.lineOf(k->line);
+    if (!l) return false;
+    long at = runeColToByte(l->text, k->column - 1);
+    if (at < 0) return false;
+    std::string_view rest = l->text.substr(static_cast<size_t>(at));
+    size_t i = 0;
+    if (k->doubleQuoted && !rest.empty()) {
+        for (i = 1; i < rest.size() && rest[i] != '"'; ++i)
+            if (rest[i] == '\\') ++i;
+        ++i;
+    } else if (k->singleQuoted && !rest.empty()) {
+        for (i = 1; i < rest.size(); ++i) {
+            if (rest[i] != '\'') continue;
+            if (i + 1 < rest.size() && rest[i + 1] == '\'') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        ++i;
+    }
+    if (i >= rest.size()) return false;
+    rest = rest.substr(i);
+    for (size_t j = 0; j < rest.size(); ++j)
+        if (rest[j] == '#' && (j == 0 || rest[j - 1] == ' ' || rest[j - 1] == '\t')) return true;
+    return false;
+}
+
+// Whether removing section p's key line with lines first..last would lose a comment.
+bool blockHasComment(const Doc& d, const Node* p, long first, long last) {
+    if (keyLineHasComment(d, p)) return true;
+    for (long i = p->line; i < first; ++i)
+        if (isComment(d.lines[static_cast<size_t>(i)].text)) return true;
+    for (size_t i = static_cast<size_t>(last) + 1; i < d.lines.size(); ++i) {
+        std::string_view t = d.lines[i].text;
+        if (isBlank(t)) continue;
+        return isComment(t) && indentOf(t) > p->column - 1;
+    }
+    return false;
+}
+
+size_t entries(const Node* m) { return m->content.size() / 2; }
+
+}  // namespace
+
+errs::Result<UnsetResult> Unset(std::string_view data, const Path& path) {
+    if (errs::Error err = checkPath(path)) return err;
+    std::string label = joinPath(path);
+    auto parsed = parse(data);
+    if (!parsed.ok()) return parsed.error();
+    const Doc& d = parsed.value();
+    UnsetResult unchanged{std::string(data), false};
+    if (!d.root) return unchanged;
+
+    std::vector<Step> steps;
+    const Node* cur = d.root;
+    std::string parent(rootLabel);
+    for (size_t i = 0; i < path.size(); ++i) {
+        std::string own = prefixLabel(path, i);
+        bool last = i + 1 == path.size();
+        const Node* node = nullptr;
+        int line = 0;
+        if (cur->isSeq()) {
+            auto e = seqElem(cur, path[i], parent, own);
+            if (!e.ok()) return e.error();
+            if (last)
+                return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
+                                    ErrNotScalar, location(own, e.value()->line));
+            steps.push_back({cur, nullptr, e.value(), true});
+            node = e.value();
+            line = node->line;
+        } else {
+            if (errs::Error err = checkMap(cur, parent)) return err;
+            auto found = lookup(cur, path[i], own);
+            if (!found.ok()) return found.error();
+            const Pair& p = found.value();
+            if (!p.key) return unchanged;
+            if (errs::Error err = checkPair(p.key, p.value, own)) return err;
+            steps.push_back({cur, p.key, p.value, false});
+            if (last) break;
+            node = p.value;
+            line = p.key->line;
+        }
+        if (node->isSeq() || node->isMap()) cur = node;
+        else if (node->isEmptyValue()) return unchanged;
+        else if (node->isScalar())
+            return errs::Errorf("%w: %s: skalár érték, nem szekció", ErrNotScalar, location(own, line));
+        else
+            return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(own, line));
+        parent = std::move(own);
+    }
+
+    size_t j = steps.size() - 1;
+    const Node* k = steps[j].k;
+    const Node* v = steps[j].v;
+    std::string where = location(label, k->line);
+    if (!v->isScalar())
+        return errs::Errorf("%w: %s: %s, csak skalár levél törölhető", ErrNotScalar, where, kindName(v));
+    if (v->isBlockScalar()) return errs::Errorf("%w: %s: többsoros blokk-skalár (| vagy >)", ErrUnsupported, where);
+    if (!v->isEmptyValue()) {
+        if (v->line != k->line)
+            return errs::Errorf("%w: %s: az érték nem a kulccsal egy sorban áll", ErrUnsupported, where);
+        Span span;
+        if (!scalarSpan(d, v, &span))
+            return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
+    }
+    if (!keyStartsLine(d, k)) {
+        if (keyAfterDash(d, k))
+            return errs::Errorf("%w: %s: a kulcs a listaelem jelével (-) egy sorban áll, a sora nem törölhető",
+                                ErrUnsupported, where);
+        return errs::Errorf("%w: %s: a kulcs nem a sor elején áll", ErrUnsupported, where);
+    }
+    if (j > 0 && steps[j - 1].seq && entries(steps[j].m) == 1)
+        return errs::Errorf("%w: %s: a listaelem egyetlen kulcsa; törlése után üres elem (-) maradna", ErrUnsupported,
+                            where);
+
+    long first = k->line - 1;
+    long last = first;
+    while (j > 0) {
+        if (entries(steps[j].m) > 1) break;
+        if (steps[j - 1].seq) break;
+        if (j >= 2 && steps[j - 2].seq && entries(steps[j - 1].m) == 1) break;
+        const Node* p = steps[j - 1].k;
+        if (!keyStartsLine(d, p) || blockHasComment(d, p, first, last)) break;
+        --j;
+        first = p->line - 1;
+    }
+
+    const Line& lf = d.lines[static_cast<size_t>(first)];
+    const Line& ll = d.lines[static_cast<size_t>(last)];
+    size_t start = lf.start;
+    if (!ll.hasNL && first > 0) {
+        // The text ends without a line break and keeps ending so.
+        const Line& prev = d.lines[static_cast<size_t>(first) - 1];
+        start = prev.start + prev.text.size();
+    }
+    std::string out = d.apply(start, ll.full, "");
+    TTree expected = toTree(d.root);
+    expectUnset(expected, path, j);
+    if (errs::Error err = verify(d, out, expected, label)) return err;
+    return UnsetResult{std::move(out), true};
+}
+
+}  // namespace yamlsplice
