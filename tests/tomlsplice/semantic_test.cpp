@@ -80,3 +80,31 @@ TEST(Decode, FailureCarriesLine) {
 
 }  // namespace
 }  // namespace tomlsplice
+
+#include "tomlsplice/model.h"
+
+namespace tomlsplice {
+namespace {
+
+TEST(Verify, RefusesWhatIsNotExactlyTheChange) {
+    auto d = parse("\xEF\xBB\xBF" "a = 1\nb = 2\n");
+    ASSERT_TRUE(d.ok());
+    SValue expected = d.value()->old;
+    subValue(expected, {"a"})->i = 5;
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_FALSE(verify(*d.value(), bom + "a = 5\nb = 2\n", expected, "a"));
+    EXPECT_EQ(verify(*d.value(), bom + "a = = 5\nb = 2\n", expected, "a").text(),
+              "belső ellenőrzés (a): a módosított tartalom nem érvényes TOML; a fájl nem változik");
+    EXPECT_EQ(verify(*d.value(), bom + "a = 5\nb = 3\n", expected, "a").text(),
+              "belső ellenőrzés (a): a módosítás mást is megváltoztatna; a fájl nem változik");
+    // Valid TOML that the model does not follow: arrays nested too deeply.
+    std::string deep = "a = [" + std::string(120, '[') + std::string(121, ']') + "\n";
+    SValue same;
+    int line = 0;
+    ASSERT_TRUE(decodeTOML(deep, &same, &line));
+    EXPECT_EQ(verify(*parse("a = 1").value(), deep, same, "a").text(),
+              "belső ellenőrzés (a): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik");
+}
+
+}  // namespace
+}  // namespace tomlsplice

@@ -1,0 +1,106 @@
+// TOML editor speed on 1 MB and 10 MB files. Each benchmark reports its time
+// per call as a multiple of one plain decode of the same text (x_decode).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "tomlsplice/semantic.h"
+#include "tomlsplice/tomlsplice.h"
+
+namespace {
+
+// Sections with comments, aligned keys, strings, numbers, arrays and inline
+// tables, repeated to the wanted size.
+std::string makeDoc(size_t bytes) {
+    std::string s = "# generated\ntitle = \"bench\"\n\n";
+    for (size_t i = 0; s.size() < bytes; ++i) {
+        std::string n = std::to_string(i);
+        s += "[service_" + n + "]  # section " + n + "\n";
+        s += "host    = \"host-" + n + ".example\"\n";
+        s += "port    = " + std::to_string(1000 + i % 50000) + "\n";
+        s += "ratio   = 0.75\n";
+        s += "enabled = true\n";
+        s += "tags    = [\"a\", \"b\", 'c']\n";
+        s += "limits  = { cpu = 2, mem = \"1G\" }\n\n";
+    }
+    return s;
+}
+
+const std::string& doc(size_t mb) {
+    static const std::string one = makeDoc(1 << 20);
+    static const std::string ten = makeDoc(10 << 20);
+    return mb == 1 ? one : ten;
+}
+
+double decodeSeconds(const std::string& text) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        tomlsplice::SValue v;
+        int line = 0;
+        benchmark::DoNotOptimize(tomlsplice::decodeTOML(text, &v, &line));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+template <class F>
+void run(benchmark::State& state, F&& op) {
+    const std::string& text = doc(static_cast<size_t>(state.range(0)));
+    double base = decodeSeconds(text);
+    double total = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        op(text);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["x_decode"] = total / static_cast<double>(state.iterations()) / base;
+}
+
+void BM_Decode(benchmark::State& state) {
+    run(state, [](const std::string& t) {
+        tomlsplice::SValue v;
+        int line = 0;
+        benchmark::DoNotOptimize(tomlsplice::decodeTOML(t, &v, &line));
+    });
+}
+
+void BM_Leaves(benchmark::State& state) {
+    run(state, [](const std::string& t) { benchmark::DoNotOptimize(tomlsplice::Leaves(t)); });
+}
+
+void BM_SetInPlace(benchmark::State& state) {
+    run(state, [](const std::string& t) {
+        auto r = tomlsplice::Set(t, {"service_100", "port"}, int64_t{9999});
+        if (!r.ok()) std::abort();
+        benchmark::DoNotOptimize(r);
+    });
+}
+
+void BM_SetNewKey(benchmark::State& state) {
+    run(state, [](const std::string& t) {
+        auto r = tomlsplice::Set(t, {"service_100", "extra"}, std::string("x"));
+        if (!r.ok()) std::abort();
+        benchmark::DoNotOptimize(r);
+    });
+}
+
+void BM_Unset(benchmark::State& state) {
+    run(state, [](const std::string& t) {
+        auto r = tomlsplice::Unset(t, {"service_100", "ratio"});
+        if (!r.ok()) std::abort();
+        benchmark::DoNotOptimize(r);
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_Decode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Leaves)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetInPlace)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetNewKey)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unset)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
