@@ -130,11 +130,12 @@ TEST(Codepage, TablesAgreeWithTheSystemConverter) {
             const std::string byte(1, static_cast<char>(b));
             const std::string ours = inisplice::decode(p.enc, byte);
             bool undefined = std::find(p.undefined.begin(), p.undefined.end(), b) != p.undefined.end();
+            std::string want;
             if (undefined) {
+                EXPECT_FALSE(iconvDecode(p.name, static_cast<unsigned char>(b), &want)) << p.name << " byte " << b;
                 EXPECT_EQ(ours, "\xEF\xBF\xBD") << p.name << " byte " << b;
                 continue;
             }
-            std::string want;
             ASSERT_TRUE(iconvDecode(p.name, static_cast<unsigned char>(b), &want)) << p.name << " byte " << b;
             EXPECT_EQ(ours, want) << p.name << " byte " << b;
             auto back = inisplice::encode(p.enc, ours, "k");
