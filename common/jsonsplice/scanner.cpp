@@ -357,6 +357,10 @@ errs::Result<Doc> parse(std::string_view content) {
     if (content.substr(0, 3) == "\xEF\xBB\xBF") doc.bom = content.substr(0, 3);
     doc.body = content.substr(doc.bom.size());
     doc.eol = detectEOL(doc.body);
+    // A rough guess of the value count spares most of the regrowth copies on
+    // large files; pages that stay unused are never touched.
+    doc.nodes.reserve(doc.body.size() / 16 + 8);
+    doc.members.reserve(doc.body.size() / 32 + 8);
     Scanner scanner(doc);
     if (auto err = scanner.run()) return err;
     if (doc.unit.empty()) doc.unit = "  ";
