@@ -67,6 +67,24 @@ splice planNewSection(const doc& d, std::string_view name, const keyBytes& kb) {
     return splice{d.data.size(), d.data.size(), std::move(text)};
 }
 
+// The parsed document and what the path names in it, for an edit.
+struct target {
+    doc d;
+    resolution r;
+    std::string label;
+};
+
+errs::Result<target> locate(std::string_view data, const Path& path, Encoding requested) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(data, requested);
+    if (!parsed.ok()) return parsed.error();
+    std::string lab = label(path);
+    if (path.size() > 2) return errs::Errorf("%w: %s: az INI-ben csak szakasz.kulcs szint van", ErrNotKey, lab);
+    auto resolved = parsed.value().resolve(path);
+    if (!resolved.ok()) return resolved.error();
+    return target{std::move(parsed).value(), std::move(resolved).value(), std::move(lab)};
+}
+
 }  // namespace
 
 errs::Result<std::string> valueBytes(const doc& d, std::string_view text, std::string_view label, bool quoted) {
@@ -108,15 +126,11 @@ errs::Result<std::string> newSection(const doc& d, std::string_view name, std::s
 
 errs::Result<std::string> Set(std::string_view data, const Path& path, std::string_view value,
                               Encoding requested) {
-    if (auto err = checkPath(path)) return err;
-    auto parsed = parse(data, requested);
-    if (!parsed.ok()) return parsed.error();
-    const doc& d = parsed.value();
-    const std::string lab = label(path);
-    if (path.size() > 2) return errs::Errorf("%w: %s: az INI-ben csak szakasz.kulcs szint van", ErrNotKey, lab);
-    auto resolved = d.resolve(path);
-    if (!resolved.ok()) return resolved.error();
-    const resolution& r = resolved.value();
+    auto t = locate(data, path, requested);
+    if (!t.ok()) return t.error();
+    const doc& d = t.value().d;
+    const resolution& r = t.value().r;
+    const std::string& lab = t.value().label;
     model expected = d.model();
 
     splice plan;
@@ -155,15 +169,11 @@ errs::Result<std::string> Set(std::string_view data, const Path& path, std::stri
 }
 
 errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encoding requested) {
-    if (auto err = checkPath(path)) return err;
-    auto parsed = parse(data, requested);
-    if (!parsed.ok()) return parsed.error();
-    const doc& d = parsed.value();
-    const std::string lab = label(path);
-    if (path.size() > 2) return errs::Errorf("%w: %s: az INI-ben csak szakasz.kulcs szint van", ErrNotKey, lab);
-    auto resolved = d.resolve(path);
-    if (!resolved.ok()) return resolved.error();
-    const resolution& r = resolved.value();
+    auto t = locate(data, path, requested);
+    if (!t.ok()) return t.error();
+    const doc& d = t.value().d;
+    const resolution& r = t.value().r;
+    const std::string& lab = t.value().label;
 
     if (r.key < 0) {
         if (path.size() == 1 && r.sec > 0)
