@@ -169,7 +169,7 @@ errs::Error Builder::defineTable(const std::vector<KeyPart>& parts, int line, bo
                                  TNode** out) {
     if (parts.size() > maxKeyDepth) {
         tooDeep_ = true;
-        return structErr({}, line);
+        return structErr({parts.front().text}, line);
     }
     TNode* cur = d_.root;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {

@@ -146,6 +146,8 @@ TEST(Parse, StructuresTheModelCannotFollow) {
         EXPECT_TRUE(errs::Is(d.error(), ErrUnsupported)) << d.error().text();
         EXPECT_NE(d.error().text().find("a szerkesztő ezt a szerkezetet nem tudja követni"), std::string::npos);
     }
+    EXPECT_EQ(parse("[" + longKey + "]\n").error().text(),
+              "nem támogatott TOML-forma: a szerkesztő ezt a szerkezetet nem tudja követni (a (1. sor))");
 }
 
 TEST(Parse, EmptyContentIsAnEmptyDocument) {
