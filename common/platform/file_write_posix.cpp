@@ -107,7 +107,10 @@ errs::Result<WriteHandle> OpenExistingForWrite(const std::string& path) {
 }
 
 errs::Result<WriteHandle> OpenForOverwrite(const std::string& path, uint32_t perm) {
-    int fd = openRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(perm & 0777));
+    // Non-blocking, so that a FIFO without a reader fails instead of hanging;
+    // regular files ignore the flag.
+    int fd = openRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          static_cast<mode_t>(perm & 0777));
     if (fd < 0) return osError("open", path, errno);
     if (auto err = refuseReadOnly(fd, path)) return err;
     WriteHandle h(fd, path);

@@ -172,6 +172,12 @@ TEST_F(InPlaceWrite, FailedBackupLeavesFileUntouched) {
         ASSERT_EQ(::unlink(bak.c_str()), 0);
     }
     {
+        SCOPED_TRACE("backup path is a FIFO without a reader");
+        ASSERT_EQ(::mkfifo(bak.c_str(), 0644), 0);
+        expectBackupRefusal(filestore::WriteFile(path, std::string(kOrig), kNew, withBackup()));
+        ASSERT_EQ(::unlink(bak.c_str()), 0);
+    }
+    {
         SCOPED_TRACE("backup cannot be written in full");
         auto opts = withBackup();
         opts.BackupData = std::string(8192, 'b');
