@@ -42,7 +42,22 @@ Value toValue(const Generic& g) {
 
 }  // namespace
 
-errs::Result<RNode> rawTree(const Node* n) {
+namespace {
+
+errs::Result<RNode> convert(const Node* n, int depth);
+
+}  // namespace
+
+errs::Result<RNode> rawTree(const Node* n) { return convert(n, 0); }
+
+namespace {
+
+errs::Result<RNode> convert(const Node* n, int depth) {
+    // Block style indents every level further, so a deeply nested literal
+    // would be written in quadratic size; no configuration value nests so deep.
+    if ((n->isSeq() || n->isMap()) && depth >= maxLiteralDepth)
+        return errs::Errorf("%w: a literál túl mélyen ágyazott (legfeljebb %d szint)", ErrUnsupported,
+                            maxLiteralDepth);
     if (n->kind == NodeKind::Alias || !n->anchor.empty())
         return errs::Errorf("%w: a literál horgonyt (&) vagy aliast (*) tartalmaz", ErrUnsupported);
     if (n->tagged) return errs::Errorf("%w: a literál explicit taget (!) tartalmaz", ErrUnsupported);
@@ -50,7 +65,7 @@ errs::Result<RNode> rawTree(const Node* n) {
     if (n->isSeq()) {
         r.kind = RNode::Kind::List;
         for (const Node* c : n->content) {
-            auto kid = rawTree(c);
+            auto kid = convert(c, depth + 1);
             if (!kid.ok()) return kid.error();
             r.kids.push_back(std::move(kid).value());
         }
@@ -66,7 +81,7 @@ errs::Result<RNode> rawTree(const Node* n) {
                                     ErrUnsupported);
             if (!seen.insert(k->value).second)
                 return errs::Errorf("%w: a literál duplikált kulcsot tartalmaz", ErrDuplicate);
-            auto kid = rawTree(n->content[i + 1]);
+            auto kid = convert(n->content[i + 1], depth + 1);
             if (!kid.ok()) return kid.error();
             r.keys.push_back(k->value);
             r.kids.push_back(std::move(kid).value());
@@ -92,6 +107,8 @@ errs::Result<RNode> rawTree(const Node* n) {
     r.val = std::move(v).value();
     return r;
 }
+
+}  // namespace
 
 TNode* tree(TTree& t, const RNode& r) {
     switch (r.kind) {

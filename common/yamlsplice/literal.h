@@ -22,6 +22,9 @@ struct RNode {
     std::vector<RNode> kids;        // list elements, or the values of keys
 };
 
+// Literals nested deeper than this are refused.
+inline constexpr int maxLiteralDepth = 100;
+
 // The literal's root node; the tree owns it.
 errs::Result<Tree> parseRaw(std::string_view text);
 // The message of a parser error without its "hibás YAML: " prefix.

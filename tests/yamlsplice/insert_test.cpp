@@ -148,6 +148,14 @@ TEST(Literal, Refusals) {
             EXPECT_TRUE(errs::Is(r.error(), *c.sentinel)) << c.message;
         }
     }
+    std::string deep = std::string(101, '[') + std::string(101, ']');
+    auto tooDeep = insertElem("l:\n  - a\n", {"l"}, 0, true, Value(Raw{deep}));
+    ASSERT_FALSE(tooDeep.ok());
+    EXPECT_EQ(tooDeep.error().text(),
+              "l: nem támogatott YAML-szerkezet: a literál túl mélyen ágyazott (legfeljebb 100 szint)");
+    std::string fits = std::string(100, '[') + "1" + std::string(100, ']');
+    EXPECT_TRUE(insertElem("l:\n  - a\n", {"l"}, 0, true, Value(Raw{fits})).ok());
+
     auto bad = insertElem("l:\n  - a\n", {"l"}, 0, true, Value(Raw{"{\"a\": "}));
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().text().rfind("l: a literál hibás: line ", 0), 0u) << bad.error().text();
