@@ -12,23 +12,33 @@ namespace jsonsplice {
 
 namespace {
 
-errs::Result<NewValue> labelledValue(const std::string& label, const Value& value) {
+// The checked path's label, the value to write and the scanned content: the
+// common start of the operations that write a value.
+struct Prepared {
+    std::string label;
+    NewValue value;
+    Doc doc;
+};
+
+errs::Result<Prepared> prepare(std::string_view content, const Path& path, const Value& value) {
+    if (auto err = checkPath(path)) return err;
+    Prepared p;
+    p.label = joinPath(path);
     auto v = newValue(value);
-    if (!v.ok()) return errs::Errorf("%s: %w", label, v.error());
-    return v;
+    if (!v.ok()) return errs::Errorf("%s: %w", p.label, v.error());
+    p.value = std::move(v.value());
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    p.doc = std::move(doc.value());
+    return p;
 }
 
 }  // namespace
 
 errs::Result<std::string> Set(std::string_view content, const Path& path, const Value& value) {
-    if (auto err = checkPath(path)) return err;
-    const std::string label = joinPath(path);
-    auto nv = labelledValue(label, value);
-    if (!nv.ok()) return nv.error();
-    const NewValue& v = nv.value();
-    auto parsed = parse(content);
-    if (!parsed.ok()) return parsed.error();
-    const Doc& doc = parsed.value();
+    auto prepared = prepare(content, path, value);
+    if (!prepared.ok()) return prepared.error();
+    const auto& [label, v, doc] = prepared.value();
     auto old = oldTree(doc);
     if (!old.ok()) return old.error();
 
@@ -90,14 +100,9 @@ errs::Result<UnsetResult> Unset(std::string_view content, const Path& path) {
 
 errs::Result<std::string> insertValue(std::string_view content, const Path& path, int64_t at, bool append,
                                       const Value& value) {
-    if (auto err = checkPath(path)) return err;
-    const std::string label = joinPath(path);
-    auto nv = labelledValue(label, value);
-    if (!nv.ok()) return nv.error();
-    const NewValue& v = nv.value();
-    auto parsed = parse(content);
-    if (!parsed.ok()) return parsed.error();
-    const Doc& doc = parsed.value();
+    auto prepared = prepare(content, path, value);
+    if (!prepared.ok()) return prepared.error();
+    const auto& [label, v, doc] = prepared.value();
     if (!doc.hasRoot()) return errs::Errorf("%w: %s: nincs ilyen tömb (üres fájl)", ErrNotScalar, label);
     auto r = resolve(doc, path);
     if (!r.ok()) {
