@@ -231,8 +231,10 @@ errs::Result<VTree> tokenTree(std::string_view bytes) {
     } catch (const std::exception& e) {
         return errs::New(e.what());
     }
-    if (!ok || builder.tree.empty()) return errs::New(builder.error.empty() ? "további tartalom" : builder.error);
-    return std::move(builder.tree);
+    if (ok) return std::move(builder.tree);
+    // A complete value followed by a refusal: something stands after it.
+    if (!builder.tree.empty()) return errs::New("további tartalom");
+    return errs::New(builder.error.empty() ? std::string("váratlan token") : builder.error);
 }
 
 std::optional<std::string> decodeString(std::string_view token) {

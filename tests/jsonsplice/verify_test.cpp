@@ -75,6 +75,8 @@ TEST(Reader, Refusals) {
     EXPECT_TRUE(tokenTree(std::string(maxDepth + 1, '[') + std::string(maxDepth + 1, ']')).ok());
     EXPECT_EQ(tokenTree(std::string(maxDepth + 2, '[') + std::string(maxDepth + 2, ']')).error().text(), "túl mély");
     EXPECT_FALSE(tokenTree(std::string(1000000, '[')).ok());
+    EXPECT_EQ(tokenTree("[1] 2").error().text(), "további tartalom");
+    EXPECT_EQ(tokenTree("{} //").error().text(), "további tartalom");
     EXPECT_EQ(decodeString("\"a\\nb\""), "a\nb");
     EXPECT_FALSE(decodeString("1").has_value());
 }
