@@ -1,9 +1,10 @@
-// TOML editor speed on 1 MB and 10 MB files. Each benchmark reports its time
-// per call as a multiple of one plain decode of the same text (x_decode).
+// TOML editor speed on 1 MB and 10 MB files. Each benchmark reports its CPU
+// time per call as a multiple of one plain decode of the same text (x_decode);
+// CPU time, because the machines running it are shared.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "tomlsplice/semantic.h"
@@ -34,14 +35,18 @@ const std::string& doc(size_t mb) {
     return mb == 1 ? one : ten;
 }
 
+double seconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
+
 double decodeSeconds(const std::string& text) {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        tomlsplice::SValue v;
-        int line = 0;
-        benchmark::DoNotOptimize(tomlsplice::decodeTOML(text, &v, &line));
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        std::clock_t t0 = std::clock();
+        {
+            tomlsplice::SValue v;
+            int line = 0;
+            benchmark::DoNotOptimize(tomlsplice::decodeTOML(text, &v, &line));
+        }
+        best = std::min(best, seconds(t0));
     }
     return best;
 }
@@ -52,9 +57,9 @@ void run(benchmark::State& state, F&& op) {
     double base = decodeSeconds(text);
     double total = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        std::clock_t t0 = std::clock();
         op(text);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        total += seconds(t0);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["x_decode"] = total / static_cast<double>(state.iterations()) / base;

@@ -70,7 +70,7 @@ bool decodeTOML(std::string_view body, SValue* out, int* line) {
     *line = 0;
     try {
         toml::table t = toml::parse(body);
-        *out = convert(t);
+        if (out) *out = convert(t);
         return true;
     } catch (const toml::parse_error& e) {
         *line = static_cast<int>(e.source().begin.line);

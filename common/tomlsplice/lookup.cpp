@@ -52,9 +52,9 @@ namespace {
 
 void collect(const TNode* n, std::vector<Leaf>& out) {
     if (n->kind == KindScalar) {
-        out.push_back(Leaf{n->path(), n->value, n->line, n->tag});
+        out.push_back(Leaf{n->path(), n->value, n->line, std::string(n->tag)});
     } else if (n->kind == KindMap) {
-        for (const std::string& k : n->keys) collect(n->kids.at(k), out);
+        for (const TNode* k : n->keys) collect(k, out);
     } else {
         for (const TNode* e : n->elems) collect(e, out);
     }
@@ -63,7 +63,7 @@ void collect(const TNode* n, std::vector<Leaf>& out) {
 }  // namespace
 
 errs::Result<std::vector<Leaf>> Leaves(std::string_view content) {
-    auto doc = parse(content);
+    auto doc = parse(content, Decode::check);
     if (!doc.ok()) return doc.error();
     std::vector<Leaf> out;
     collect(doc.value()->root, out);
@@ -73,7 +73,7 @@ errs::Result<std::vector<Leaf>> Leaves(std::string_view content) {
 
 errs::Result<Found> Lookup(std::string_view content, const std::vector<std::string>& path) {
     if (auto err = checkPath(path)) return err;
-    auto doc = parse(content);
+    auto doc = parse(content, Decode::check);
     if (!doc.ok()) return doc.error();
     Resolved r = resolve(*doc.value(), path);
     Found f;
@@ -82,7 +82,7 @@ errs::Result<Found> Lookup(std::string_view content, const std::vector<std::stri
     f.Line = r.found->line;
     if (f.kind == KindScalar) {
         f.Value = r.found->value;
-        f.Tag = r.found->tag;
+        f.Tag = std::string(r.found->tag);
     }
     return f;
 }

@@ -102,7 +102,7 @@ TNode* Builder::child(TNode* parent, std::string seg, Kind kind, int line) {
 }
 
 void addKid(TNode* table, TNode* n) {
-    table->keys.push_back(n->seg);
+    table->keys.push_back(n);
     table->kids.emplace(n->seg, n);
 }
 
@@ -346,7 +346,7 @@ errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string s
 
 }  // namespace
 
-errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, bool decode) {
+errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode) {
     if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
                                 (content[0] == '\xFE' && content[1] == '\xFF')))
         return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
@@ -374,18 +374,18 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, bool decode) 
     if (built && b.tooDeep())
         return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
 
-    if (!decode) {
+    if (decode == Decode::skip) {
         if (built) return built;
         return d;
     }
     int line = 0;
-    if (!decodeTOML(content, &d->old, &line)) {
+    if (!decodeTOML(content, decode == Decode::keep ? &d->old : nullptr, &line)) {
         if (errs::As<dupError>(built)) return built;
         if (line > 0) return errs::Errorf("hibás TOML (%d. sor)", line);
         return errs::New("hibás TOML");
     }
     if (built) return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
-    if (d->old.type != SValue::Map) d->old = SValue::makeMap();
+    if (decode == Decode::keep && d->old.type != SValue::Map) d->old = SValue::makeMap();
     return d;
 }
 

@@ -45,7 +45,7 @@ struct TNode {
     int line = 0;
     TNode* parent = nullptr;  // the path is the parent's path plus seg
     std::string seg;
-    std::string tag;
+    std::string_view tag;  // a static text
     std::string value;
     size_t raw0 = 0, raw1 = 0;
     char style = 0;  // '"', '\'', 'M' for strings
@@ -53,8 +53,8 @@ struct TNode {
     int blk = -1;    // index into Doc::blocks
     char where = 0;  // 'k' key line of a block, 'n' inline-table member, 'a' array element
     // tables
-    std::vector<std::string> keys;
-    std::unordered_map<std::string, TNode*> kids;
+    std::vector<TNode*> keys;  // children in the order of their first definition
+    std::unordered_map<std::string_view, TNode*> kids;  // by the child's own seg
     char origin = 0;  // 'r' root, 'h' header, 'i' implicit, 'e' [[...]] element, 'd' dotted key, 'n' inline
     int tblk = -1;
     std::vector<std::string> rel;
@@ -90,10 +90,13 @@ struct Doc {
 // the decoder, whose tables are freed recursively).
 inline constexpr size_t maxKeyDepth = 100;
 
-// Parses content (which must outlive the document). Without decode the
-// semantic value is not computed (old stays null): for a text whose decoding
-// is already known to succeed.
-errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, bool decode = true);
+// How much of the decoder's work parse keeps: the semantic value in old
+// (keep), only the validation (check), or nothing, for a text already known
+// to decode (skip). Without keep, old stays null.
+enum class Decode { keep, check, skip };
+
+// Parses content (which must outlive the document).
+errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode = Decode::keep);
 
 // "%s (%d. sor)" with the path joined by ".".
 std::string loc(const std::vector<std::string>& path, int line);

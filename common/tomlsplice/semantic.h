@@ -40,8 +40,9 @@ struct SValue {
     }
 };
 
-// Decodes a TOML text. On failure returns false and sets *line to the 1-based
-// line of the fault, or 0 when the decoder names none.
+// Decodes a TOML text into *out (only validates it when out is null). On
+// failure returns false and sets *line to the 1-based line of the fault, or 0
+// when the decoder names none.
 bool decodeTOML(std::string_view body, SValue* out, int* line);
 
 // The value at path (list elements by canonical index), or null.

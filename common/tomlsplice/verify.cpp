@@ -11,7 +11,7 @@ errs::Error verify(const Doc& doc, std::string_view out, const SValue& expected,
     if (!equalValue(&expected, &got))
         return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
     // The text decodes, so only the model is left to prove.
-    if (!parse(out, false).ok())
+    if (!parse(out, Decode::skip).ok())
         return errs::Errorf(
             "belső ellenőrzés (%s): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik", label);
     return {};

@@ -168,6 +168,16 @@ SValue semantic(const Value& v) {
     return s;
 }
 
+// The proof builds a model of the result; the first one is not needed any
+// more, and large files should not hold two at once.
+void dropModel(Doc& doc) {
+    doc.root = nullptr;
+    std::deque<TNode>().swap(doc.arena);
+    std::deque<Block>().swap(doc.blocks);
+    std::vector<size_t>().swap(doc.starts);
+    std::vector<size_t>().swap(doc.comments);
+}
+
 errs::Error unreadable(const std::string& label) {
     return errs::Errorf(
         "belső ellenőrzés (%s): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik", label);
@@ -206,6 +216,7 @@ errs::Result<std::string> Set(std::string_view content, const std::vector<std::s
     std::string out = apply(doc, sp);
     SValue expected = std::move(doc.old);
     expectSet(expected, path, nv);
+    dropModel(doc);
     if (auto err = verify(doc, out, expected, label)) return err;
     return out;
 }
@@ -239,6 +250,7 @@ errs::Result<UnsetResult> Unset(std::string_view content, const std::vector<std:
     };
     SValue expected = std::move(doc.old);
     expectUnset(expected, path, kept);
+    dropModel(doc);
     if (auto err = verify(doc, out, expected, label)) return err;
     return UnsetResult{std::move(out), true};
 }
