@@ -85,6 +85,13 @@ public:
     virtual bool sameKey(std::string_view a, std::string_view b) const = 0;
 };
 
+// Lookups on one content that is parsed only once.
+class Reader {
+public:
+    virtual ~Reader() = default;
+    virtual errs::Result<Node> Lookup(const KeyPath& path) const = 0;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -95,6 +102,10 @@ public:
     virtual bool NewTopAllowed() const = 0;
     virtual errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const = 0;
     virtual errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const = 0;
+
+    // A reader for many lookups on the same content. The default looks each
+    // path up afresh; backends override it to parse once.
+    virtual std::unique_ptr<Reader> open(std::string_view data) const;
 
     // Optional capabilities; null when the format has none.
     virtual const Appender* appender() const { return nullptr; }

@@ -2,6 +2,22 @@
 
 namespace edit {
 
+namespace {
+
+class lookupEach : public Reader {
+public:
+    lookupEach(const Backend& b, std::string_view data) : b_(b), data_(data) {}
+    errs::Result<Node> Lookup(const KeyPath& path) const override { return b_.Lookup(data_, path); }
+
+private:
+    const Backend& b_;
+    std::string_view data_;
+};
+
+}  // namespace
+
+std::unique_ptr<Reader> Backend::open(std::string_view data) const { return std::make_unique<lookupEach>(*this, data); }
+
 std::string Doc::Encoding() const {
     if (const Encoded* e = backend->encoded()) return e->encodingName(Data);
     return "";

@@ -28,9 +28,6 @@ private:
 
 }  // namespace
 
-BackendPtr newJSONBackend() { return std::make_shared<pendingBackend>("json"); }
 BackendPtr newYAMLBackend() { return std::make_shared<pendingBackend>("yaml"); }
-BackendPtr newTOMLBackend() { return std::make_shared<pendingBackend>("toml"); }
-BackendPtr newINIBackend(Encoding) { return std::make_shared<pendingBackend>("ini"); }
 
 }  // namespace edit

@@ -1,0 +1,99 @@
+#include "brix/commands.h"
+
+#include "brix/reports.h"
+#include "edit/load.h"
+#include "edit/output.h"
+#include "edit/resolve.h"
+#include "edit/write.h"
+
+namespace brix {
+
+namespace {
+
+// A document that must exist.
+errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts) {
+    auto d = edit::Load(path, opts.format, opts.encoding);
+    if (!d.ok()) return d.error();
+    if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
+    return d;
+}
+
+// Shows the change (dry run) or saves it, then prints the report line.
+errs::Error finish(const edit::Doc& d, const edit::Result& r, const std::string& report, std::ostream& out,
+                   const cliOptions& opts) {
+    if (opts.dryRun) {
+        out << report << " – próba, nem írtam ki\n";
+        out << edit::FormatDiff(edit::DiffOf(d, r));
+        return {};
+    }
+    if (auto err = edit::Save(d, r, !opts.noBackup)) return err;
+    out << report << "\n";
+    return {};
+}
+
+}  // namespace
+
+errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out) {
+    auto d = load(file, opts);
+    if (!d.ok()) return d.error();
+    std::string enc = d.value().Encoding();
+    if (!enc.empty()) out << "kódolás: " << enc << "\n";
+    auto leaves = edit::List(d.value(), {});
+    if (leaves.empty()) {
+        out << "(a fájlban nincs skalár érték)\n";
+        return {};
+    }
+    out << edit::FormatEntries(leaves, false);
+    return {};
+}
+
+errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out) {
+    auto d = load(file, opts);
+    if (!d.ok()) return d.error();
+    auto g = edit::Get(d.value(), key);
+    if (!g.ok()) return g.error();
+    if (g.value().Leaf)
+        out << g.value().Leaf->Value << "\n";
+    else
+        out << edit::FormatEntries(g.value().Entries, false);
+    return {};
+}
+
+errs::Error cmdSet(const std::string& file, const std::string& key, const std::string& value,
+                   const std::string& type, const cliOptions& opts, std::ostream& out) {
+    auto d = edit::Load(file, opts.format, opts.encoding);
+    if (!d.ok()) return d.error();
+    if (!d.value().Exists && !opts.create)
+        return errs::Errorf("%s: a fájl nem létezik (új fájl létrehozásához: --create)", file);
+    auto r = edit::Set(d.value(), key, value, type, opts.json);
+    if (!r.ok()) return r.error();
+    return finish(d.value(), r.value(), setMessage(r.value(), false), out, opts);
+}
+
+errs::Error cmdAppend(const std::string& file, const std::string& key, const std::string& value,
+                      const std::string& type, const cliOptions& opts, std::ostream& out) {
+    auto d = load(file, opts);
+    if (!d.ok()) return d.error();
+    auto r = edit::addElem(d.value(), key, value, type, opts.json, 0, true);
+    if (!r.ok()) return r.error();
+    return finish(d.value(), r.value(), elemMessage(r.value(), false, "hozzáfűzve"), out, opts);
+}
+
+errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t index, const std::string& value,
+                      const std::string& type, const cliOptions& opts, std::ostream& out) {
+    auto d = load(file, opts);
+    if (!d.ok()) return d.error();
+    auto r = edit::addElem(d.value(), key, value, type, opts.json, index, false);
+    if (!r.ok()) return r.error();
+    return finish(d.value(), r.value(), elemMessage(r.value(), false, "beszúrva"), out, opts);
+}
+
+errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out) {
+    auto d = load(file, opts);
+    if (!d.ok()) return d.error();
+    auto r = edit::Unset(d.value(), key);
+    if (!r.ok()) return r.error();
+    return finish(d.value(), r.value(), unsetMessage(r.value()), out, opts);
+}
+
+}  // namespace brix

@@ -1,0 +1,53 @@
+#include "brix/reports.h"
+
+#include "edit/output.h"
+
+namespace brix {
+
+namespace {
+
+bool typeNote(const edit::Result& r) {
+    if (!r.TypeChanged()) return false;
+    if (r.numeric) {
+        bool oldNum = r.Old.Tag == "!!int" || r.Old.Tag == "!!float";
+        bool newNum = r.NewTag == "!!int" || r.NewTag == "!!float";
+        if (oldNum && newNum) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string setMessage(const edit::Result& r, bool hide) {
+    std::string key = edit::JoinKey(r.target.Path);
+    bool compound = hide || r.Compound();
+    if (!r.Changed) return errs::Sprintf("%s: nincs változás (%d. sor)", key, r.Line);
+    std::string msg;
+    if (r.NewKey) {
+        std::string label = r.target.NewTop ? "új felső szintű kulcs" : "új kulcs";
+        if (compound) return errs::Sprintf("%s: %s, érték beállítva (%d. sor)", key, label, r.Line);
+        msg = errs::Sprintf("%s: %s = %s (%d. sor)", key, label, edit::Printable(r.NewValue), r.Line);
+    } else {
+        if (compound) return errs::Sprintf("%s: megváltozott (%d. sor)", key, r.Line);
+        msg = errs::Sprintf("%s: %s → %s (%d. sor)", key, edit::Printable(r.Old.Value), edit::Printable(r.NewValue),
+                            r.Line);
+    }
+    if (typeNote(r)) msg += errs::Sprintf(", típus: %s → %s", r.Old.Tag, r.NewTag);
+    return msg;
+}
+
+std::string elemMessage(const edit::Result& r, bool hide, const std::string& verb) {
+    std::string list = edit::JoinKey(r.target.Path);
+    std::string elem = r.Elem ? edit::JoinKey(*r.Elem) : "";
+    if (hide || r.NewKind != edit::KindScalar)
+        return errs::Sprintf("%s: %s: %s (%d. sor)", list, verb, elem, r.Line);
+    return errs::Sprintf("%s: %s: %s = %s (%d. sor)", list, verb, elem, edit::Printable(r.NewValue), r.Line);
+}
+
+std::string unsetMessage(const edit::Result& r) {
+    std::string key = edit::JoinKey(r.target.Path);
+    if (r.Removed) return errs::Sprintf("%s: törölve (%d. sor)", key, r.Line);
+    return errs::Sprintf("%s: nincs ilyen kulcs, nincs mit törölni", key);
+}
+
+}  // namespace brix

@@ -1,0 +1,117 @@
+// The INI backend: the edit core's interface onto inisplice. It is the only
+// backend with state, the encoding the caller asked for (Auto: the content
+// decides).
+#include "edit/backend.h"
+#include "edit/errors.h"
+#include "edit/resolve.h"
+#include "inisplice/inisplice.h"
+
+namespace edit {
+
+namespace {
+
+const ErrTable iniErrors = {
+    {inisplice::ErrNotKey, ErrNotScalar},
+    {inisplice::ErrDuplicate, ErrDuplicate},
+    {inisplice::ErrUnsupported, ErrUnsupported},
+    {inisplice::ErrNotRepresentable, ErrNotRepresentable},
+};
+
+// A key without a section reads as a missing key that needs section.key.
+errs::Error iniErr(const errs::Error& err, const KeyPath& path) {
+    if (errs::Is(err, inisplice::ErrNoSection)) return newNoTopKeyError(JoinKey(path), err);
+    return mapErr(err, iniErrors);
+}
+
+class iniBackend : public Backend, public Encoded, public KeyMatcher {
+public:
+    explicit iniBackend(Encoding enc) : enc_(enc) {}
+
+    errs::Result<std::vector<Entry>> Leaves(std::string_view data) const override {
+        auto leaves = inisplice::Leaves(data, enc_);
+        if (!leaves.ok()) return mapErr(leaves.error(), iniErrors);
+        std::vector<Entry> out;
+        out.reserve(leaves.value().size());
+        for (auto& l : leaves.value()) out.push_back(Entry{std::move(l.Path), std::move(l.Value), l.Line, "!!str"});
+        return out;
+    }
+
+    errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
+        auto f = inisplice::Lookup(data, path, enc_);
+        if (!f.ok()) return mapErr(f.error(), iniErrors);
+        Node n;
+        switch (f.value().kind) {
+            case inisplice::KindKey:
+                n.kind = KindScalar;
+                n.Value = f.value().Value;
+                n.Tag = "!!str";
+                n.Line = f.value().Line;
+                break;
+            case inisplice::KindSection:
+                n.kind = KindMap;
+                n.Line = f.value().Line;
+                break;
+            default:
+                break;
+        }
+        return n;
+    }
+
+    std::string Name() const override { return "ini"; }
+    bool NewTopAllowed() const override { return false; }
+
+    errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const override {
+        const std::string* text = std::get_if<std::string>(&v);
+        if (!text) return errs::Errorf("%w: %s: az INI-be csak szöveg írható", ErrUnsupported, JoinKey(path));
+        auto out = inisplice::Set(data, path, *text, enc_);
+        if (!out.ok()) return iniErr(out.error(), path);
+        return out;
+    }
+
+    errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const override {
+        auto out = inisplice::Unset(data, path, enc_);
+        if (!out.ok()) return iniErr(out.error(), path);
+        return UnsetOutcome{std::move(out.value().Data), out.value().Removed};
+    }
+
+    const Encoded* encoded() const override { return this; }
+    const KeyMatcher* keyMatcher() const override { return this; }
+
+    Encoding effective(std::string_view data) const override {
+        return enc_ == Encoding::Auto ? inisplice::Detect(data) : enc_;
+    }
+
+    std::string encodingName(std::string_view data) const override {
+        switch (effective(data)) {
+            case Encoding::Windows1250: return "windows-1250";
+            case Encoding::Windows1252: return "windows-1252";
+            default: break;
+        }
+        return data.substr(0, 3) == "\xEF\xBB\xBF" ? "utf-8 (BOM-mal)" : "utf-8";
+    }
+
+    std::string text(std::string_view data, Encoding enc) const override {
+        if (enc == Encoding::Windows1250 || enc == Encoding::Windows1252) return inisplice::decode(enc, data);
+        return std::string(data);
+    }
+
+    bool sameKey(std::string_view a, std::string_view b) const override {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+            if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+            if (x != y) return false;
+        }
+        return true;
+    }
+
+private:
+    Encoding enc_;
+};
+
+}  // namespace
+
+BackendPtr newINIBackend(Encoding enc) { return std::make_shared<iniBackend>(enc); }
+
+}  // namespace edit

@@ -1,0 +1,145 @@
+// The JSON backend: the edit core's interface onto jsonsplice.
+#include <nlohmann/json.hpp>
+
+#include "edit/backend.h"
+#include "edit/errors.h"
+#include "jsonsplice/jsonsplice.h"
+
+namespace edit {
+
+namespace {
+
+const ErrTable jsonErrors = {
+    {jsonsplice::ErrNotScalar, ErrNotScalar},
+    {jsonsplice::ErrDuplicate, ErrDuplicate},
+    {jsonsplice::ErrUnsupported, ErrUnsupported},
+    {jsonsplice::ErrNoIndex, ErrNoIndex},
+};
+
+// Unsigned integers and literals become raw JSON; everything else as it is.
+jsonsplice::Value jsonValue(const Value& v) {
+    struct V {
+        jsonsplice::Value operator()(const std::string& s) const { return s; }
+        jsonsplice::Value operator()(int64_t i) const { return i; }
+        jsonsplice::Value operator()(uint64_t u) const { return jsonsplice::Raw{std::to_string(u)}; }
+        jsonsplice::Value operator()(double d) const { return d; }
+        jsonsplice::Value operator()(bool b) const { return b; }
+        jsonsplice::Value operator()(const RawJSON& r) const { return jsonsplice::Raw{r.text}; }
+    };
+    return std::visit(V{}, v);
+}
+
+Node toNode(const jsonsplice::Found& f) {
+    Node n;
+    int k = static_cast<int>(f.Kind);
+    if (k < KindScalar || k > KindSeq) return n;
+    n.kind = static_cast<Kind>(k);
+    n.Value = f.Value;
+    n.Tag = f.Tag;
+    n.Line = static_cast<int>(f.Line);
+    return n;
+}
+
+class jsonReader : public Reader {
+public:
+    explicit jsonReader(jsonsplice::Document doc) : doc_(std::move(doc)) {}
+    errs::Result<Node> Lookup(const KeyPath& path) const override {
+        auto f = doc_.Lookup(path);
+        if (!f.ok()) return mapErr(f.error(), jsonErrors);
+        return toNode(f.value());
+    }
+
+private:
+    jsonsplice::Document doc_;
+};
+
+class failedReader : public Reader {
+public:
+    explicit failedReader(errs::Error err) : err_(std::move(err)) {}
+    errs::Result<Node> Lookup(const KeyPath&) const override { return err_; }
+
+private:
+    errs::Error err_;
+};
+
+class jsonBackend : public Backend, public Appender {
+public:
+    errs::Result<std::vector<Entry>> Leaves(std::string_view data) const override {
+        auto leaves = jsonsplice::Leaves(data);
+        if (!leaves.ok()) return mapErr(leaves.error(), jsonErrors);
+        std::vector<Entry> out;
+        out.reserve(leaves.value().size());
+        for (auto& l : leaves.value())
+            out.push_back(Entry{std::move(l.Path), std::move(l.Value), static_cast<int>(l.Line), std::move(l.Tag)});
+        return out;
+    }
+
+    errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
+        auto f = jsonsplice::Lookup(data, path);
+        if (!f.ok()) return mapErr(f.error(), jsonErrors);
+        return toNode(f.value());
+    }
+
+    std::unique_ptr<Reader> open(std::string_view data) const override {
+        auto doc = jsonsplice::Document::Parse(std::string(data));
+        if (!doc.ok()) return std::make_unique<failedReader>(mapErr(doc.error(), jsonErrors));
+        return std::make_unique<jsonReader>(std::move(doc).value());
+    }
+
+    std::string Name() const override { return "json"; }
+    bool NewTopAllowed() const override { return true; }
+
+    errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const override {
+        auto out = jsonsplice::Set(data, path, jsonValue(v));
+        if (!out.ok()) return mapErr(out.error(), jsonErrors);
+        return out;
+    }
+
+    errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const override {
+        auto out = jsonsplice::Unset(data, path);
+        if (!out.ok()) return mapErr(out.error(), jsonErrors);
+        return UnsetOutcome{std::move(out.value().content), out.value().removed};
+    }
+
+    const Appender* appender() const override { return this; }
+
+    errs::Result<std::string> Append(std::string_view data, const KeyPath& path, const Value& v) const override {
+        auto out = jsonsplice::insertValue(data, path, 0, true, jsonValue(v));
+        if (!out.ok()) return mapErr(out.error(), jsonErrors);
+        return out;
+    }
+
+    errs::Result<std::string> Insert(std::string_view data, const KeyPath& path, int64_t index,
+                                     const Value& v) const override {
+        auto out = jsonsplice::insertValue(data, path, index, false, jsonValue(v));
+        if (!out.ok()) return mapErr(out.error(), jsonErrors);
+        return out;
+    }
+
+    int64_t seqLen(std::string_view data, const KeyPath& path) const override {
+        if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+        nlohmann::json doc = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+        if (doc.is_discarded()) return -1;
+        const nlohmann::json* at = &doc;
+        for (const auto& seg : path) {
+            if (at->is_object()) {
+                auto it = at->find(seg);
+                if (it == at->end()) return -1;
+                at = &*it;
+            } else if (at->is_array()) {
+                int64_t i;
+                if (!index(seg, &i) || static_cast<uint64_t>(i) >= at->size()) return -1;
+                at = &(*at)[static_cast<size_t>(i)];
+            } else {
+                return -1;
+            }
+        }
+        return at->is_array() ? static_cast<int64_t>(at->size()) : -1;
+    }
+};
+
+}  // namespace
+
+BackendPtr newJSONBackend() { return std::make_shared<jsonBackend>(); }
+
+}  // namespace edit

@@ -1,0 +1,15 @@
+// Loading a document from a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "edit/doc.h"
+
+namespace edit {
+
+// Chooses the backend, reads the file (a missing file is an empty document
+// with Exists false) and computes its leaves.
+errs::Result<Doc> Load(const std::string& path, std::string_view format, std::string_view encoding);
+
+}  // namespace edit

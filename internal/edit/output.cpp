@@ -1,0 +1,169 @@
+#include "edit/output.h"
+
+#include "edit/secret.h"
+#include "unicode/utf8.h"
+
+namespace edit {
+
+namespace {
+
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+
+size_t charCount(std::string_view s) {
+    size_t n = 0, i = 0;
+    while (i < s.size()) {
+        size_t len;
+        unicode::decodeRune(s, i, &len);
+        i += len;
+        ++n;
+    }
+    return n;
+}
+
+bool needsQuoting(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t len;
+        char32_t cp = unicode::decodeRune(s, i, &len);
+        bool invalid = cp == 0xFFFD && len == 1 && static_cast<unsigned char>(s[i]) >= 0x80;
+        if (!invalid && (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029)) return true;
+        i += len;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string_view> splitLines(std::string_view content) {
+    if (content.substr(0, 3) == bom) content.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    if (content.empty()) return lines;
+    if (content.back() == '\n') content.remove_suffix(1);
+    size_t start = 0;
+    for (;;) {
+        size_t nl = content.find('\n', start);
+        std::string_view line = content.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::vector<DiffLine> Diff(std::string_view oldContent, std::string_view newContent) {
+    auto a = splitLines(oldContent);
+    auto b = splitLines(newContent);
+    size_t p = 0;
+    while (p < a.size() && p < b.size() && a[p] == b[p]) ++p;
+    size_t s = 0;
+    while (s < a.size() - p && s < b.size() - p && a[a.size() - 1 - s] == b[b.size() - 1 - s]) ++s;
+    std::vector<DiffLine> out;
+    for (size_t i = p; i < a.size() - s; ++i) out.push_back({'-', static_cast<int>(i + 1), std::string(a[i])});
+    for (size_t j = p; j < b.size() - s; ++j) out.push_back({'+', static_cast<int>(j + 1), std::string(b[j])});
+    return out;
+}
+
+std::vector<DiffLine> DiffOf(const Doc& d, const Result& r) {
+    if (const Encoded* e = d.backend->encoded()) {
+        Encoding enc = e->effective(d.Data);
+        return Diff(e->text(d.Data, enc), e->text(r.Out, enc));
+    }
+    return Diff(d.Data, r.Out);
+}
+
+std::string FormatDiff(const std::vector<DiffLine>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += errs::Sprintf("%c%d: %s\n", l.Sign, l.Line, l.Text);
+    return out;
+}
+
+std::string quoteValue(std::string_view s) {
+    static const char hex[] = "0123456789abcdef";
+    auto appendHex = [&](std::string& out, uint32_t v, int digits) {
+        for (int k = digits - 1; k >= 0; --k) out += hex[(v >> (4 * k)) & 0xF];
+    };
+    std::string out = "\"";
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t len;
+        char32_t cp = unicode::decodeRune(s, i, &len);
+        bool invalid = cp == 0xFFFD && len == 1 && static_cast<unsigned char>(s[i]) >= 0x80;
+        if (invalid) {
+            out += "\\x";
+            appendHex(out, static_cast<unsigned char>(s[i]), 2);
+            i += 1;
+            continue;
+        }
+        switch (cp) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\a': out += "\\a"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\v': out += "\\v"; break;
+            default: {
+                bool printable = unicode::isPrint(cp);
+                if (printable) {
+                    out.append(s.substr(i, len));
+                } else if (cp < 0x20 || cp == 0x7F) {
+                    out += "\\x";
+                    appendHex(out, static_cast<uint32_t>(cp), 2);
+                } else if (cp <= 0xFFFF) {
+                    out += "\\u";
+                    appendHex(out, static_cast<uint32_t>(cp), 4);
+                } else {
+                    out += "\\U";
+                    appendHex(out, static_cast<uint32_t>(cp), 8);
+                }
+            }
+        }
+        i += len;
+    }
+    out += '"';
+    return out;
+}
+
+std::string Printable(std::string_view value) {
+    if (!needsQuoting(value)) return std::string(value);
+    return quoteValue(value);
+}
+
+std::string DisplayValue(const KeyPath& path, std::string_view value, int, std::string_view, bool mask) {
+    if (mask && IsSecret(path) && !value.empty()) return "***";
+    return Printable(value);
+}
+
+std::string pad(std::string_view text, size_t width) {
+    std::string out(text);
+    size_t n = charCount(text);
+    if (n < width) out.append(width - n, ' ');
+    return out;
+}
+
+std::string FormatEntries(const std::vector<Entry>& entries, bool mask) {
+    std::vector<std::string> keys, values;
+    keys.reserve(entries.size());
+    values.reserve(entries.size());
+    size_t keyWidth = 0, valueWidth = 0;
+    for (const auto& e : entries) {
+        keys.push_back(JoinKey(e.Path));
+        values.push_back(DisplayValue(e.Path, e.Value, e.Line, e.Tag, mask));
+        keyWidth = std::max(keyWidth, charCount(keys.back()));
+        size_t vw = charCount(values.back());
+        if (vw <= 40) valueWidth = std::max(valueWidth, vw);
+    }
+    std::string out;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        out += pad(keys[i], keyWidth);
+        out += "  ";
+        out += pad(values[i], valueWidth);
+        out += errs::Sprintf("  %d. sor\n", entries[i].Line);
+    }
+    return out;
+}
+
+}  // namespace edit

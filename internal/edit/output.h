@@ -1,0 +1,47 @@
+// What the edit core shows: the listing of leaves and the line diff of a
+// change.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edit/doc.h"
+#include "edit/write.h"
+
+namespace edit {
+
+struct DiffLine {
+    char Sign = '+';   // '-' old content, '+' new content
+    int Line = 0;      // 1-based, in the old content for '-', in the new for '+'
+    std::string Text;  // without its line ending
+};
+
+// Lines without their endings; a leading byte-order mark is skipped, one
+// final line feed does not start another line.
+std::vector<std::string_view> splitLines(std::string_view content);
+
+// One changed block between the common head and the common tail.
+std::vector<DiffLine> Diff(std::string_view oldContent, std::string_view newContent);
+
+// The diff between the document and the result's content; INI both sides in UTF-8.
+std::vector<DiffLine> DiffOf(const Doc& d, const Result& r);
+
+std::string FormatDiff(const std::vector<DiffLine>& lines);
+
+// Columns of key, value and line; with mask, values of secret keys are "***".
+std::string FormatEntries(const std::vector<Entry>& entries, bool mask);
+
+std::string DisplayValue(const KeyPath& path, std::string_view value, int line, std::string_view tag, bool mask);
+
+// The value unchanged, or quoted with escapes when it holds control
+// characters or line separators.
+std::string Printable(std::string_view value);
+
+// The text padded with spaces to width characters.
+std::string pad(std::string_view text, size_t width);
+
+// The quoted form of Printable, always applied.
+std::string quoteValue(std::string_view value);
+
+}  // namespace edit

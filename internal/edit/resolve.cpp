@@ -1,0 +1,130 @@
+#include "edit/resolve.h"
+
+#include <map>
+
+#include "edit/errors.h"
+
+namespace edit {
+
+errs::Error newAmbiguousError(std::string key, std::vector<Entry> matches) {
+    std::string text = errs::Sprintf("kétértelmű rövid kulcs: %s (%d találat):", key, matches.size());
+    for (const auto& m : matches) text += errs::Sprintf("\n  %s (%d. sor)", JoinKey(m.Path), m.Line);
+    text += "\nadd meg a teljes, pontozott útvonalat";
+    return errs::Record(AmbiguousError{std::move(key), std::move(matches)}, std::move(text));
+}
+
+errs::Error newNoTopKeyError(std::string key, errs::Error cause) {
+    std::string text = errs::Sprintf("%s: %s; új kulcshoz szakasz.kulcs kell", ErrNoKey.text(), key);
+    return errs::Record(NoTopKeyError{std::move(key), cause}, std::move(text), {ErrNoKey, cause});
+}
+
+namespace {
+
+// Whether any index segment of the path leads into a sequence. Lookups of the
+// same prefix are shared across the candidates of one resolution, so that a
+// short key with many candidates inside arrays looks each prefix up once.
+class seqProbe {
+public:
+    explicit seqProbe(const Doc& d) : reader_(d.backend->open(d.Data)) {}
+
+    bool inSeq(const KeyPath& path) {
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (!index(path[i])) continue;
+            KeyPath prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i));
+            auto it = cache_.find(prefix);
+            bool seq;
+            if (it != cache_.end()) {
+                seq = it->second;
+            } else {
+                auto n = reader_->Lookup(prefix);
+                seq = n.ok() && n.value().kind == KindSeq;
+                cache_.emplace(std::move(prefix), seq);
+            }
+            if (seq) return true;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<Reader> reader_;
+    std::map<KeyPath, bool> cache_;
+};
+
+}  // namespace
+
+bool inSeq(const Doc& d, const KeyPath& path) { return seqProbe(d).inSeq(path); }
+
+errs::Result<Target> Resolve(const Doc& d, std::string_view key) {
+    auto split = SplitKey(key);
+    if (!split.ok()) return split.error();
+    Target t;
+    t.Input = std::string(key);
+    t.Path = std::move(split).value();
+    if (t.Path.size() >= 2) return t;
+
+    auto top = d.backend->Lookup(d.Data, t.Path);
+    if (!top.ok()) return top.error();
+    if (top.value().kind != KindNone) return t;
+
+    std::vector<Entry> candidates;
+    seqProbe probe(d);
+    for (const auto& leaf : d.Leaves) {
+        if (leaf.Path.empty() || !d.sameKey(leaf.Path.back(), t.Path[0])) continue;
+        if (probe.inSeq(leaf.Path)) continue;
+        candidates.push_back(leaf);
+    }
+    if (candidates.empty()) {
+        if (d.backend->NewTopAllowed()) {
+            t.NewTop = true;
+            return t;
+        }
+        return newNoTopKeyError(std::string(key));
+    }
+    if (candidates.size() > 1) return newAmbiguousError(std::string(key), std::move(candidates));
+    t.Path = candidates[0].Path;
+    t.Short = t.Path.size() > 1;
+    return t;
+}
+
+errs::Result<Target> resolve(const Doc& d, std::string_view key) {
+    auto t = Resolve(d, key);
+    if (!t.ok()) return errs::Errorf("%s: %w", d.Path, t.error());
+    return t;
+}
+
+bool hasPrefix(const Doc& d, const KeyPath& path, const KeyPath& prefix) {
+    if (path.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (!d.sameKey(path[i], prefix[i])) return false;
+    return true;
+}
+
+std::vector<Entry> List(const Doc& d, const KeyPath& prefix) {
+    std::vector<Entry> out;
+    for (const auto& e : d.Leaves)
+        if (hasPrefix(d, e.Path, prefix)) out.push_back(e);
+    return out;
+}
+
+errs::Result<GetResult> Get(const Doc& d, std::string_view key) {
+    auto t = resolve(d, key);
+    if (!t.ok()) return t.error();
+    auto n = d.backend->Lookup(d.Data, t.value().Path);
+    if (!n.ok()) return n.error();
+    GetResult r;
+    r.target = t.value();
+    switch (n.value().kind) {
+        case KindScalar:
+            r.Leaf = Entry{r.target.Path, n.value().Value, n.value().Line, n.value().Tag};
+            return r;
+        case KindMap:
+        case KindSeq:
+            r.Entries = List(d, r.target.Path);
+            return r;
+        case KindNone:
+            break;
+    }
+    return errs::Errorf("%s: %w: %s", d.Path, ErrNoKey, JoinKey(r.target.Path));
+}
+
+}  // namespace edit
