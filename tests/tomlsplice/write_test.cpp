@@ -135,6 +135,8 @@ TEST(Unset, RemovesLinesAndEmptiedHeaders) {
         {"last line CRLF without LF", "a = 1\r\nb = 2", {"b"}, "a = 1", true},
         {"last block without LF", "a = 1\n\n[t]\nx = 1", {"t", "x"}, "a = 1", true},
         {"only line", "a = 1", {"a"}, "", true},
+        {"BOM and CRLF kept", "\xEF\xBB\xBF" "a = 1\r\n\r\n[t]\r\nx = 1\r\n", {"t", "x"}, "\xEF\xBB\xBF" "a = 1\r\n",
+         true},
         {"dotted table vanishes", "a.b = 1\nc = 2\n", {"a", "b"}, "c = 2\n", true},
         {"element keeps header", "[[s]]\nx = 1\n", {"s", "0", "x"}, "[[s]]\n", true},
         {"header keeps sub-tables", "[a]\nx = 1\n[a.b]\ny = 2\n", {"a", "x"}, "[a.b]\ny = 2\n", true},
