@@ -1,5 +1,6 @@
 // TOML editor speed on 1 MB and 10 MB files. Each benchmark reports its CPU
-// time per call as a multiple of one plain decode of the same text (x_decode);
+// time per call as a multiple of one plain toml++ parse of the same text
+// (x_decode);
 // CPU time, because the machines running it are shared.
 #include <benchmark/benchmark.h>
 
@@ -41,11 +42,8 @@ double decodeSeconds(const std::string& text) {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
         std::clock_t t0 = std::clock();
-        {
-            tomlsplice::SValue v;
-            int line = 0;
-            benchmark::DoNotOptimize(tomlsplice::decodeTOML(text, &v, &line));
-        }
+        int line = 0;
+        benchmark::DoNotOptimize(tomlsplice::decodeTOML(text, nullptr, &line));
         best = std::min(best, seconds(t0));
     }
     return best;
