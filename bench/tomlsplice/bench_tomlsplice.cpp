@@ -1,7 +1,6 @@
 // TOML editor speed on 1 MB and 10 MB files. Each benchmark reports its CPU
 // time per call as a multiple of one plain toml++ parse of the same text
-// (x_decode);
-// CPU time, because the machines running it are shared.
+// (x_decode); CPU time, because the machines running it are shared.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
