@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,9 @@ struct Node {
     size_t line = 0;       // 1-based line of its first byte
     size_t lineStart = 0;  // offset of that line's first byte
     size_t parent = noNode;
-    // Decoded text of a string, spelling of a number, or the literal's word.
-    std::string value;
+    // Decoded text of a string, spelling of a number, or the literal's word;
+    // a view into the body, or into doc.decoded for strings with escapes.
+    std::string_view value;
     // Children: doc.members[first, first+count) for an object,
     // doc.elems[first, first+count) for an array.
     size_t first = 0;
@@ -49,7 +51,7 @@ struct Node {
 };
 
 struct Member {
-    std::string key;  // decoded
+    std::string_view key;  // decoded, like a string node's value
     size_t keyStart = 0;
     size_t keyEnd = 0;
     size_t line = 0;
@@ -65,7 +67,15 @@ struct ChildSpan {
     size_t begin;
 };
 
+// A document refers into the content it was scanned from and into its own
+// decoded strings, so it can be moved but not copied.
 struct Doc {
+    Doc() = default;
+    Doc(Doc&&) = default;
+    Doc& operator=(Doc&&) = default;
+    Doc(const Doc&) = delete;
+    Doc& operator=(const Doc&) = delete;
+
     std::string_view bom;   // EF BB BF when the content starts with it
     std::string_view body;  // the content after the bom; all offsets refer to it
     std::string_view eol = "\n";
@@ -79,6 +89,9 @@ struct Doc {
     std::vector<Node> nodes;
     std::vector<Member> members;
     std::vector<size_t> elems;
+    // Strings that differ from their bytes in the body (escapes, invalid
+    // UTF-8); a deque keeps them in place while it grows.
+    std::deque<std::string> decoded;
 
     const Node& node(size_t i) const { return nodes[i]; }
     bool hasRoot() const { return root != noNode; }

@@ -155,7 +155,7 @@ errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
         if (node.kind == KindMap) {
             if (f.skip[k]) continue;
             const Member& m = doc.member(f.node, k);
-            path.push_back(m.key);
+            path.emplace_back(m.key);
             child = m.val;
             line = m.line;
         } else {
@@ -168,7 +168,7 @@ errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
             enter(child);  // its path segment is popped when its frame ends
             continue;
         }
-        out.push_back(Leaf{path, c.value, static_cast<int64_t>(line), std::string(tagText(c.tag))});
+        out.push_back(Leaf{path, std::string(c.value), static_cast<int64_t>(line), std::string(tagText(c.tag))});
         path.pop_back();
     }
     return out;
@@ -189,7 +189,7 @@ errs::Result<Found> lookupIn(const Doc& doc, const std::vector<std::string>& pat
     out.Kind = n.kind;
     out.Line = static_cast<int64_t>(r.value().line);
     if (n.kind == KindScalar) {
-        out.Value = n.value;
+        out.Value = std::string(n.value);
         out.Tag = std::string(tagText(n.tag));
     }
     return out;

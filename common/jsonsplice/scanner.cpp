@@ -256,7 +256,7 @@ private:
         }
     }
 
-    errs::Error str(std::string* out) {
+    errs::Error str(std::string_view* out) {
         const size_t start = pos_++;
         bool escaped = false;
         for (;;) {
@@ -286,12 +286,13 @@ private:
         }
         std::string_view inner = buf_.substr(start + 1, pos_ - start - 2);
         if (!escaped && unicode::validUTF8(inner)) {
-            out->assign(inner);
+            *out = inner;
             return {};
         }
         auto decoded = decodeString(buf_.substr(start, pos_ - start));
         if (!decoded) return errf("érvénytelen string");
-        *out = std::move(*decoded);
+        d_.decoded.push_back(std::move(*decoded));
+        *out = d_.decoded.back();
         return {};
     }
 
@@ -326,7 +327,7 @@ private:
         Node& node = d_.nodes[n];
         node.kind = KindScalar;
         node.tag = tag;
-        node.value.assign(buf_.substr(start, pos_ - start));
+        node.value = buf_.substr(start, pos_ - start);
         return {};
     }
 
@@ -339,7 +340,7 @@ private:
                 Node& node = d_.nodes[n];
                 node.kind = KindScalar;
                 node.tag = tag;
-                node.value.assign(word);
+                node.value = word;
                 return {};
             }
         }
