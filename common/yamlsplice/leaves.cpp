@@ -46,14 +46,14 @@ errs::Result<std::vector<Leaf>> Leaves(std::string_view data) {
         f.next += 2;
         if (!k->isScalar() || f.counts[k->value] > 1 || checkPair(k, v, rootLabel)) continue;
         std::vector<std::string> path = f.path;
-        path.push_back(k->value);
+        path.emplace_back(k->value);
         if (v->isMap()) {
             open(v, std::move(path), &stack);  // f is invalid from here on
             continue;
         }
         if (!v->isScalar() || v->isBlockScalar()) continue;
         Span span;
-        if (v->isEmptyValue() || scalarSpan(d, v, &span)) out.push_back({std::move(path), v->value, k->line, v->tag});
+        if (v->isEmptyValue() || scalarSpan(d, v, &span)) out.push_back({std::move(path), std::string(v->value), k->line, std::string(v->tag)});
     }
     return out;
 }

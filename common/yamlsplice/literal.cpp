@@ -83,7 +83,7 @@ errs::Result<RNode> convert(const Node* n, int depth) {
                 return errs::Errorf("%w: a literál duplikált kulcsot tartalmaz", ErrDuplicate);
             auto kid = convert(n->content[i + 1], depth + 1);
             if (!kid.ok()) return kid.error();
-            r.keys.push_back(k->value);
+            r.keys.emplace_back(k->value);
             r.kids.push_back(std::move(kid).value());
         }
         return r;

@@ -2,6 +2,8 @@
 
 #include <yaml.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -59,8 +61,7 @@ errs::Error parserError(const yaml_parser_t& p) {
     return errs::Record(ParserMessage{}, std::move(text));
 }
 
-std::string shortTag(const char* tag) {
-    std::string_view t(tag);
+std::string shortTag(std::string_view t) {
     constexpr std::string_view core = "tag:yaml.org,2002:";
     if (t.substr(0, core.size()) == core) return "!!" + std::string(t.substr(core.size()));
     return std::string(t);
@@ -69,28 +70,53 @@ std::string shortTag(const char* tag) {
 struct Builder {
     Tree tree;
     std::vector<Node*> open;  // the document and the collections being filled
-    std::unordered_map<std::string, const Node*> anchors;
+    // The children of the open nodes, in one stack, so that each node's
+    // content is allocated once, at its exact size, when it closes.
+    std::vector<Node*> pending;
+    std::vector<size_t> firstPending;
+    std::unordered_map<std::string_view, const Node*> anchors;
+
+    std::string_view keep(std::string_view s) {
+        char* p = tree.texts.alloc(s.size());
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
+        return std::string_view(p, s.size());
+    }
 
     Node* add(NodeKind kind, const yaml_mark_t& mark, const unsigned char* anchor) {
         Node& n = tree.nodes.emplace_back();
         n.kind = kind;
         n.line = static_cast<int>(mark.line) + 1;
         n.column = static_cast<int>(mark.column) + 1;
-        if (anchor) n.anchor = reinterpret_cast<const char*>(anchor);
-        if (!open.empty()) open.back()->content.push_back(&n);
+        if (anchor) n.anchor = keep(reinterpret_cast<const char*>(anchor));
+        if (!open.empty()) pending.push_back(&n);
         return &n;
+    }
+    void push(Node* n) {
+        open.push_back(n);
+        firstPending.push_back(pending.size());
+    }
+    void pop() {
+        Node* n = open.back();
+        size_t first = firstPending.back();
+        size_t count = pending.size() - first;
+        Node** kids = tree.children.alloc(count);
+        std::copy(pending.begin() + static_cast<long>(first), pending.end(), kids);
+        n->content.assign(kids, count);
+        pending.resize(first);
+        open.pop_back();
+        firstPending.pop_back();
     }
     void remember(const Node* n) {
         if (!n->anchor.empty()) anchors[n->anchor] = n;
     }
-    static void setTag(Node* n, const unsigned char* tag, const char* fallback) {
+    void setTag(Node* n, const unsigned char* tag, std::string_view fallback) {
         if (!tag) {
             n->tag = fallback;
             return;
         }
         n->tagged = true;
         std::string_view t(reinterpret_cast<const char*>(tag));
-        n->tag = t == "!" ? std::string(fallback) : shortTag(reinterpret_cast<const char*>(tag));
+        n->tag = t == "!" ? fallback : keep(shortTag(t));
     }
 
     // Handles one event of the first document; sets *done at its end.
@@ -99,17 +125,17 @@ struct Builder {
             case YAML_DOCUMENT_START_EVENT: {
                 Node* d = add(NodeKind::Document, e.start_mark, nullptr);
                 tree.document = d;
-                open.push_back(d);
+                push(d);
                 break;
             }
             case YAML_DOCUMENT_END_EVENT:
-                open.clear();
+                while (!open.empty()) pop();
                 *done = true;
                 break;
             case YAML_SCALAR_EVENT: {
                 const auto& s = e.data.scalar;
                 Node* n = add(NodeKind::Scalar, e.start_mark, s.anchor);
-                n->value.assign(reinterpret_cast<const char*>(s.value), s.length);
+                n->value = keep(std::string_view(reinterpret_cast<const char*>(s.value), s.length));
                 n->doubleQuoted = s.style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;
                 n->singleQuoted = s.style == YAML_SINGLE_QUOTED_SCALAR_STYLE;
                 n->literal = s.style == YAML_LITERAL_SCALAR_STYLE;
@@ -121,14 +147,14 @@ struct Builder {
                 break;
             }
             case YAML_ALIAS_EVENT: {
-                std::string name(reinterpret_cast<const char*>(e.data.alias.anchor));
+                std::string_view name(reinterpret_cast<const char*>(e.data.alias.anchor));
                 auto it = anchors.find(name);
                 if (it == anchors.end())
                     return errs::Record(ParserMessage{},
                                         errs::Sprintf("yaml: line %d: unknown anchor '%s' referenced",
                                                       e.start_mark.line + 1, name));
                 Node* n = add(NodeKind::Alias, e.start_mark, nullptr);
-                n->value = name;
+                n->value = keep(name);
                 n->target = it->second;
                 break;
             }
@@ -142,7 +168,7 @@ struct Builder {
                 setTag(n, tag, seq ? "!!seq" : "!!map");
                 n->flow = seq ? e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
                               : e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
-                open.push_back(n);
+                push(n);
                 break;
             }
             case YAML_SEQUENCE_END_EVENT:
@@ -150,7 +176,7 @@ struct Builder {
                 // Anchors are usable once their node is complete.
                 if (open.size() > 1) {
                     remember(open.back());
-                    open.pop_back();
+                    pop();
                 }
                 break;
             default:

@@ -10,18 +10,41 @@
 #include <vector>
 
 #include "errs/errs.h"
+#include "yamlsplice/arena.h"
 
 namespace yamlsplice {
 
 enum class NodeKind { Document, Sequence, Mapping, Scalar, Alias };
 
+struct Node;
+
+// A node's children: a view into storage owned by the tree.
+class Children {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Node* operator[](size_t i) const { return data_[i]; }
+    Node* front() const { return data_[0]; }
+    Node* back() const { return data_[size_ - 1]; }
+    Node* const* begin() const { return data_; }
+    Node* const* end() const { return data_ + size_; }
+    void assign(Node** data, size_t size) {
+        data_ = data;
+        size_ = size;
+    }
+
+private:
+    Node** data_ = nullptr;
+    size_t size_ = 0;
+};
+
 struct Node {
     NodeKind kind = NodeKind::Scalar;
-    std::string tag;     // short form: "!!str", "!!int", "!!map", "!custom", ...
-    std::string value;   // a scalar's text after unquoting; an alias's name
-    std::string anchor;  // empty when none
+    std::string_view tag;     // short form: "!!str", "!!int", "!!map", "!custom", ...
+    std::string_view value;   // a scalar's text after unquoting; an alias's name
+    std::string_view anchor;  // empty when none
     const Node* target = nullptr;  // an alias's anchored node; null when unknown
-    std::vector<Node*> content;    // a mapping alternates key and value
+    Children content;              // a mapping alternates key and value
     int line = 0;    // 1-based
     int column = 0;  // 1-based, in characters
     bool tagged = false;  // an explicit tag was written
@@ -48,7 +71,9 @@ std::string_view kindName(const Node* n);
 // The nodes of one parsed document. Node addresses stay valid when the tree
 // is moved.
 struct Tree {
-    std::deque<Node> nodes;
+    Arena<Node> nodes;
+    RunStore<Node*> children;
+    RunStore<char> texts;  // values, custom tags and anchor names
     Node* document = nullptr;  // null when the stream holds no document
     // The document's content, or null.
     const Node* content() const {

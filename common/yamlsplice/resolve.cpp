@@ -194,7 +194,7 @@ bool timestamp(std::string_view s) {
 
 }  // namespace
 
-std::string resolvePlain(std::string_view s) {
+std::string_view resolvePlain(std::string_view s) {
     if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return "!!null";
     if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE") return "!!bool";
     if (s == "<<") return "!!merge";
@@ -211,8 +211,8 @@ std::string resolvePlain(std::string_view s) {
 
 bool decodeScalar(const Node& n, Generic* out) {
     if (!n.isScalar()) return false;
-    const std::string& t = n.tag;
-    const std::string& v = n.value;
+    std::string_view t = n.tag;
+    std::string_view v = n.value;
     if (t == "!!null") {
         *out = std::monostate{};
         return true;
@@ -242,11 +242,11 @@ bool decodeScalar(const Node& n, Generic* out) {
     }
     if (t == "!!timestamp") {
         if (!timestamp(v)) return false;
-        *out = Timestamp{v};
+        *out = Timestamp{std::string(v)};
         return true;
     }
     if (t == "!!binary") return false;
-    *out = v;
+    *out = std::string(v);
     return true;
 }
 

@@ -11,7 +11,26 @@ TNode* TTree::add(NodeKind kind, std::string_view tag) {
     TNode& n = nodes.emplace_back();
     n.kind = kind;
     n.tag = tag;
+    n.expanded = true;
     return &n;
+}
+
+TNode* TTree::wrap(const Node* n) {
+    TNode* c = add(n->kind, n->tag);
+    c->value = n->value;
+    c->anchor = n->anchor;
+    c->flow = n->flow;
+    c->node = n;
+    c->expanded = false;
+    return c;
+}
+
+void TTree::expand(TNode* n) {
+    if (n->expanded) return;
+    n->expanded = true;
+    if (n->kind == NodeKind::Alias) return;  // compared by name only
+    n->content.reserve(n->node->content.size());
+    for (const Node* k : n->node->content) n->content.push_back(wrap(k));
 }
 
 TNode* TTree::scalar(std::string_view tag, std::string value) {
@@ -29,46 +48,58 @@ TNode* TTree::targetFor(Generic want) {
 
 TTree toTree(const Node* root) {
     TTree t;
-    if (!root) {
-        t.root = t.emptyMap();
-        return t;
-    }
-    auto copy = [&t](const Node* n) {
-        TNode* c = t.add(n->kind, n->tag);
-        c->value = n->value;
-        c->anchor = n->anchor;
-        c->flow = n->flow;
-        c->node = n;
-        return c;
-    };
-    t.root = copy(root);
-    std::vector<TNode*> todo{t.root};
-    while (!todo.empty()) {
-        TNode* c = todo.back();
-        todo.pop_back();
-        if (c->kind == NodeKind::Alias) continue;  // compared by name only
-        c->content.reserve(c->node->content.size());
-        for (const Node* k : c->node->content) {
-            c->content.push_back(copy(k));
-            todo.push_back(c->content.back());
-        }
-    }
+    t.root = root ? t.wrap(root) : t.emptyMap();
     return t;
 }
 
-bool equalTree(const TNode* expected, const TNode* actual) {
-    std::vector<std::pair<const TNode*, const TNode*>> todo{{expected, actual}};
+namespace {
+
+bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::string_view anchor, bool flow,
+              const Node* a) {
+    return kind == a->kind && tag == a->tag && value == a->value && anchor == a->anchor && flow == a->flow;
+}
+
+}  // namespace
+
+bool equalTree(const TNode* expected, const Node* actual) {
+    if (!actual) {
+        // No root reads as an empty block mapping.
+        size_t kids = expected->expanded ? expected->content.size() : expected->node->content.size();
+        return !expected->target && expected->kind == NodeKind::Mapping && expected->tag == "!!map" &&
+               expected->anchor.empty() && !expected->flow && kids == 0;
+    }
+    // Pairs still to compare: an expected node (or, below an unexpanded one,
+    // a parsed node of the text as read) and a node of the new text.
+    struct Item {
+        const TNode* e;
+        const Node* before;
+        const Node* a;
+    };
+    std::vector<Item> todo{{expected, nullptr, actual}};
     while (!todo.empty()) {
-        auto [e, a] = todo.back();
+        Item it = todo.back();
         todo.pop_back();
-        if (e->target) {
-            if (a->kind != NodeKind::Scalar || !a->anchor.empty() || !sameValue(a->node, e->want)) return false;
+        const Node* a = it.a;
+        if (it.before) {
+            const Node* b = it.before;
+            if (!sameHead(b->kind, b->tag, b->value, b->anchor, b->flow, a) || b->content.size() != a->content.size())
+                return false;
+            for (size_t i = 0; i < b->content.size(); ++i) todo.push_back({nullptr, b->content[i], a->content[i]});
             continue;
         }
-        if (e->kind != a->kind || e->tag != a->tag || e->value != a->value || e->anchor != a->anchor ||
-            e->flow != a->flow || e->content.size() != a->content.size())
-            return false;
-        for (size_t i = 0; i < e->content.size(); ++i) todo.push_back({e->content[i], a->content[i]});
+        const TNode* e = it.e;
+        if (e->target) {
+            if (!a->isScalar() || !a->anchor.empty() || !sameValue(a, e->want)) return false;
+            continue;
+        }
+        if (!sameHead(e->kind, e->tag, e->value, e->anchor, e->flow, a)) return false;
+        if (e->kind == NodeKind::Alias) continue;
+        if (!e->expanded) {
+            todo.push_back({nullptr, e->node, a});
+            continue;
+        }
+        if (e->content.size() != a->content.size()) return false;
+        for (size_t i = 0; i < e->content.size(); ++i) todo.push_back({e->content[i], nullptr, a->content[i]});
     }
     return true;
 }
@@ -91,7 +122,8 @@ TNode** entryValue(TNode* m, std::string_view key) {
 }
 
 // One step down by a segment; null when there is no such child.
-TNode** child(TNode* n, std::string_view segment) {
+TNode** child(TTree& t, TNode* n, std::string_view segment) {
+    t.expand(n);
     if (n->kind == NodeKind::Sequence) {
         long i = elemAt(n, segment);
         return i < 0 ? nullptr : &n->content[static_cast<size_t>(i)];
@@ -107,7 +139,7 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
     for (size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
         if (cur->kind == NodeKind::Sequence) {
-            TNode** slot = child(cur, path[i]);
+            TNode** slot = child(t, cur, path[i]);
             if (!slot) return;
             if (last) {
                 *slot = t.targetFor(want);
@@ -115,6 +147,7 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
             }
             cur = *slot;
         } else if (cur->kind == NodeKind::Mapping) {
+            t.expand(cur);
             TNode** slot = entryValue(cur, path[i]);
             if (!slot) {
                 cur->content.push_back(t.scalar("!!str", path[i]));
@@ -139,13 +172,14 @@ void expectUnset(TTree& t, const Path& path, size_t depth) {
     TNode** slot = &t.root;
     bool hasParent = false;
     for (size_t i = 0; i < depth; ++i) {
-        TNode** next = child(*slot, path[i]);
+        TNode** next = child(t, *slot, path[i]);
         if (!next) return;
         slot = next;
         hasParent = true;
     }
     TNode* m = *slot;
     if (m->kind != NodeKind::Mapping) return;
+    t.expand(m);
     for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
         const TNode* k = m->content[i];
         if (k->kind != NodeKind::Scalar || k->target || k->value != path[depth]) continue;
@@ -159,11 +193,13 @@ void expectUnset(TTree& t, const Path& path, size_t depth) {
 void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem) {
     TNode* cur = t.root;
     for (const auto& seg : path) {
-        TNode** next = child(cur, seg);
+        TNode** next = child(t, cur, seg);
         if (!next) return;
         cur = *next;
     }
-    if (cur->kind != NodeKind::Sequence || index < 0 || static_cast<uint64_t>(index) > cur->content.size()) return;
+    if (cur->kind != NodeKind::Sequence) return;
+    t.expand(cur);
+    if (index < 0 || static_cast<uint64_t>(index) > cur->content.size()) return;
     cur->content.insert(cur->content.begin() + index, elem);
 }
 
@@ -173,8 +209,7 @@ errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected
     if (!r.ok())
         return errs::Errorf("belső ellenőrzés (%s): a módosított tartalom nem érvényes YAML; a fájl nem változik",
                             label);
-    TTree actual = toTree(r.value().root);
-    if (!equalTree(expected.root, actual.root))
+    if (!equalTree(expected.root, r.value().root))
         return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
     return {};
 }

@@ -8,33 +8,40 @@
 #include <vector>
 
 #include "errs/errs.h"
+#include "yamlsplice/arena.h"
 #include "yamlsplice/document.h"
 #include "yamlsplice/navigate.h"
 #include "yamlsplice/value.h"
 
 namespace yamlsplice {
 
-// One node of a comparison tree.
+// One node of a comparison tree. A node made from a parsed node stands for
+// that node's whole subtree until an expectation needs its children
+// (expand), so the expected tree costs only the path it changes.
 struct TNode {
     NodeKind kind = NodeKind::Scalar;
     std::string_view tag;
     std::string_view value;
     std::string_view anchor;
     bool flow = false;
-    std::vector<TNode*> content;
-    const Node* node = nullptr;  // the parsed node it was made from
-    bool target = false;         // stands for any scalar that decodes to want
+    std::vector<TNode*> content;  // valid once expanded
+    const Node* node = nullptr;   // the parsed node it was made from
+    bool expanded = false;
+    bool target = false;  // stands for any scalar that decodes to want
     Generic want;
 };
 
 // The nodes of a comparison tree and the texts of the nodes made by an
 // expectation; addresses stay valid when the tree is moved.
 struct TTree {
-    std::deque<TNode> nodes;
+    Arena<TNode, 256> nodes;
     std::deque<std::string> texts;
     TNode* root = nullptr;
 
     TNode* add(NodeKind kind, std::string_view tag);
+    TNode* wrap(const Node* n);
+    // Makes the children of a node made from a parsed node available.
+    void expand(TNode* n);
     TNode* scalar(std::string_view tag, std::string value);
     TNode* targetFor(Generic want);
     TNode* emptyMap() { return add(NodeKind::Mapping, "!!map"); }
@@ -42,7 +49,8 @@ struct TTree {
 
 // The tree of a root; none is an empty block mapping.
 TTree toTree(const Node* root);
-bool equalTree(const TNode* expected, const TNode* actual);
+// Whether the parsed tree (null: no root) is what the expected tree says.
+bool equalTree(const TNode* expected, const Node* actual);
 
 void expectSet(TTree& t, const Path& path, const Generic& want);
 void expectUnset(TTree& t, const Path& path, size_t depth);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <string>
 
@@ -136,7 +137,7 @@ TEST(PlainOK, Exclusions) {
 
 TEST(SameValue, DecodedComparison) {
     auto node = [](const char* text) {
-        static std::vector<Root> keep;
+        static std::deque<Root> keep;
         auto r = parseRoot(std::string("k: ") + text + "\n");
         EXPECT_TRUE(r.ok());
         keep.push_back(std::move(r).value());
