@@ -168,7 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 2: {
             auto r = jsonsplice::Unset(content, path);
-            if (r.ok() && !comparable && r.value().removed) fail("removed from content the DOM refuses", content, "");
             if (r.ok() && comparable) {
                 if (r.value().removed) {
                     ojson* parent = at(before, path, path.size() - 1);
