@@ -22,6 +22,9 @@ bool validUTF8(std::string_view s);
 // other space, line and paragraph separators.
 bool isSpace(char32_t cp);
 
+// Letters, marks, numbers, punctuation, symbols and the ASCII space.
+bool isPrint(char32_t cp);
+
 // Letters and decimal digits (Unicode categories L* and Nd).
 bool isLetter(char32_t cp);
 bool isDigit(char32_t cp);
