@@ -9,6 +9,7 @@
 #include "yamlsplice/document.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/resolve.h"
+#include "yamlsplice/yamlsplice.h"
 
 namespace yamlsplice {
 namespace {
@@ -194,6 +195,30 @@ TEST(Resolve, DecodeAndEquality) {
     ASSERT_TRUE(d.ok());
     Generic g;
     EXPECT_FALSE(decodeScalar(*d.value().root->content[1], &g));
+}
+
+}  // namespace
+}  // namespace yamlsplice
+
+namespace yamlsplice {
+namespace {
+
+TEST(Parse, AliasBombStaysLinear) {
+    // Nine levels of ten aliases each would expand to 10^9 nodes.
+    std::string text = "a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n";
+    for (int i = 1; i < 10; ++i) {
+        std::string prev = "*a" + std::to_string(i - 1);
+        text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [";
+        for (int j = 0; j < 10; ++j) text += (j ? ", " : "") + prev;
+        text += "]\n";
+    }
+    text += "port: 1\n";
+    auto r = Set(text, {"port"}, 2);
+    ASSERT_TRUE(r.ok()) << r.error().text();
+    EXPECT_EQ(r.value().substr(r.value().size() - 8), "port: 2\n");
+    auto leaves = Leaves(text);
+    ASSERT_TRUE(leaves.ok());
+    EXPECT_EQ(leaves.value().size(), 1u);
 }
 
 }  // namespace

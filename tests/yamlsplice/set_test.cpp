@@ -45,6 +45,8 @@ TEST(Set, ExactOutput) {
         {"no final break", "a: 1", {"b"}, 2, "a: 1\nb: 2"},
         {"no final break, empty value", "a:", {"a"}, 2, "a: 2"},
         {"CRLF", "a:\r\n  b: 1\r\n", {"a", "c"}, 2, "a:\r\n  b: 1\r\n  c: 2\r\n"},
+        {"lone CR breaks", "a: 1\rb: 2\r", {"c"}, 3, "a: 1\rb: 2\rc: 3\r"},
+        {"NEL counts as a line", "a: 1\xC2\x85" "b: 2\n", {"b"}, 3, "a: 1\xC2\x85" "b: 3\n"},
         {"BOM kept", "\xEF\xBB\xBF" "a: 1\n", {"a"}, 2, "\xEF\xBB\xBF" "a: 2\n"},
         {"BOM and new key", "\xEF\xBB\xBF" "a: 1\n", {"b"}, 2, "\xEF\xBB\xBF" "a: 1\nb: 2\n"},
         {"list element", "l:\n  - a\n  - b\n", {"l", "1"}, "c", "l:\n  - a\n  - c\n"},
