@@ -135,8 +135,41 @@ RTree nest(const std::vector<std::string>& segments, size_t from, RTree tree) {
     return tree;
 }
 
-void render(const RTree& tree, std::string_view indent, bool multiline, Style style, Layout layout,
+namespace {
+
+size_t renderBudget(const RTree& tree, std::string_view indent, Style style, Layout layout) {
+    size_t text = 0;
+    for (const RNode& n : tree.nodes) text += n.lit.size();
+    for (const std::string& k : tree.keys) text += k.size();
+    const size_t perNode = indent.size() + 64 * layout.unit.size() + layout.eol.size() + style.comma.size() +
+                           style.colon.size() + 8;
+    return (size_t{16} << 20) + 6 * text + perNode * tree.nodes.size();
+}
+
+// The bytes of line breaks and indentation a multi-line render writes: one
+// line per child and one per closing bracket of a non-empty container.
+size_t indentationBytes(const RTree& tree, std::string_view indent, Layout layout) {
+    size_t total = 0;
+    std::vector<std::pair<size_t, size_t>> stack{{tree.root, 0}};
+    while (!stack.empty()) {
+        auto [n, depth] = stack.back();
+        stack.pop_back();
+        const RNode& r = tree.nodes[n];
+        if (r.kind == KindScalar || r.count == 0) continue;
+        const size_t line = layout.eol.size() + indent.size();
+        total += (r.count + 1) * line + (r.count * (depth + 1) + depth) * layout.unit.size();
+        for (size_t i = 0; i < r.count; ++i) stack.emplace_back(tree.kids[r.first + i], depth + 1);
+    }
+    return total;
+}
+
+}  // namespace
+
+bool render(const RTree& tree, std::string_view indent, bool multiline, Style style, Layout layout,
             std::string& out) {
+    const size_t budget = renderBudget(tree, indent, style, layout);
+    if (multiline && indentationBytes(tree, indent, layout) > budget) return false;
+    const size_t limit = out.size() + budget;
     struct Frame {
         size_t node;
         size_t next;
@@ -160,6 +193,7 @@ void render(const RTree& tree, std::string_view indent, bool multiline, Style st
     };
     open(tree.root);
     while (!frames.empty()) {
+        if (out.size() > limit) return false;
         Frame& f = frames.back();
         const RNode& r = tree.nodes[f.node];
         if (f.next == r.count) {
@@ -187,6 +221,7 @@ void render(const RTree& tree, std::string_view indent, bool multiline, Style st
         }
         open(tree.kids[r.first + i]);
     }
+    return true;
 }
 
 }  // namespace jsonsplice

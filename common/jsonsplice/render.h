@@ -56,7 +56,11 @@ struct Layout {
 // Appends the text of tree. Multi-line mode lays every nested object and array
 // out over several lines, indented from indent; single-line mode keeps
 // everything on one line.
-void render(const RTree& tree, std::string_view indent, bool multiline, Style style, Layout layout,
+//
+// Indentation grows with depth, so a deeply nested literal would grow with
+// the square of its depth in multi-line mode. Past a budget generous for any
+// real value (linear in the tree's size), rendering stops and returns false.
+bool render(const RTree& tree, std::string_view indent, bool multiline, Style style, Layout layout,
             std::string& out);
 
 }  // namespace jsonsplice

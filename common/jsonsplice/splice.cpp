@@ -13,13 +13,17 @@ size_t valueEnd(const Doc& doc, size_t container, size_t i) {
 
 Layout layoutOf(const Doc& doc) { return Layout{doc.unit, doc.eol}; }
 
-std::string rendered(const Doc& doc, const RTree& tree, std::string_view indent, bool multiline, Style style) {
-    std::string out;
-    render(tree, indent, multiline, style, layoutOf(doc), out);
-    return out;
+errs::Error tooLarge() {
+    return errs::New("a JSON-literál túl mélyen egymásba ágyazott: a fájl tagolásában kiírva túl nagy szöveg lenne");
 }
 
-Splice insertChild(const Doc& doc, size_t container, std::string_view prefix, const RTree& tree, Style style) {
+// Appends the rendered tree to out; false when it is too large.
+bool rendered(const Doc& doc, const RTree& tree, std::string_view indent, bool multiline, Style style,
+              std::string& out) {
+    return render(tree, indent, multiline, style, layoutOf(doc), out);
+}
+
+errs::Result<Splice> insertChild(const Doc& doc, size_t container, std::string_view prefix, const RTree& tree, Style style) {
     const Node& c = doc.node(container);
     Splice s;
     if (c.count > 0) {
@@ -30,12 +34,12 @@ Splice insertChild(const Doc& doc, size_t container, std::string_view prefix, co
             s.text += doc.eol;
             s.text += *indent;
             s.text += prefix;
-            s.text += rendered(doc, tree, *indent, true, style);
+            if (!rendered(doc, tree, *indent, true, style, s.text)) return tooLarge();
         } else {
             s.text = ",";
             s.text += style.comma;
             s.text += prefix;
-            s.text += rendered(doc, tree, "", false, style);
+            if (!rendered(doc, tree, "", false, style, s.text)) return tooLarge();
         }
         return s;
     }
@@ -51,12 +55,12 @@ Splice insertChild(const Doc& doc, size_t container, std::string_view prefix, co
         s.text += doc.eol;
         s.text += inner;
         s.text += prefix;
-        s.text += rendered(doc, tree, inner, true, style);
+        if (!rendered(doc, tree, inner, true, style, s.text)) return tooLarge();
         s.text += doc.eol;
         s.text += parentIndent;
     } else {
         s.text += prefix;
-        s.text += rendered(doc, tree, "", false, style);
+        if (!rendered(doc, tree, "", false, style, s.text)) return tooLarge();
     }
     s.text += closeB;
     return s;
@@ -99,37 +103,37 @@ bool emptyMulti(const Doc& doc, size_t container) {
     return parent == noNode || doc.multi(parent);
 }
 
-Splice replaceValue(const Doc& doc, size_t node, std::string_view indent, const RTree& tree) {
+errs::Result<Splice> replaceValue(const Doc& doc, size_t node, std::string_view indent, const RTree& tree) {
     const Node& n = doc.node(node);
     Splice s{n.start, n.end, {}};
-    s.text = rendered(doc, tree, indent, doc.multi(n.parent), styleFor(doc, n.parent));
+    if (!rendered(doc, tree, indent, doc.multi(n.parent), styleFor(doc, n.parent), s.text)) return tooLarge();
     return s;
 }
 
-Splice insertMember(const Doc& doc, size_t object, std::string_view key, const RTree& tree) {
+errs::Result<Splice> insertMember(const Doc& doc, size_t object, std::string_view key, const RTree& tree) {
     Style st = styleFor(doc, object);
     std::string prefix = encodeString(key);
     prefix += st.colon;
     return insertChild(doc, object, prefix, tree, st);
 }
 
-Splice appendElem(const Doc& doc, size_t array, const RTree& tree) {
+errs::Result<Splice> appendElem(const Doc& doc, size_t array, const RTree& tree) {
     return insertChild(doc, array, "", tree, styleFor(doc, array));
 }
 
-Splice insertElem(const Doc& doc, size_t array, size_t at, const RTree& tree) {
+errs::Result<Splice> insertElem(const Doc& doc, size_t array, size_t at, const RTree& tree) {
     if (at >= doc.node(array).count) return appendElem(doc, array, tree);
     const Node& el = doc.node(doc.elem(array, at));
     Splice s{el.start, el.start, {}};
     const Style st = styleFor(doc, array);
     if (doc.multi(array) && doc.startsLine(el.lineStart, el.start)) {
         std::string_view indent = doc.leadingWS(el.lineStart);
-        s.text = rendered(doc, tree, indent, true, st);
+        if (!rendered(doc, tree, indent, true, st, s.text)) return tooLarge();
         s.text += ',';
         s.text += doc.eol;
         s.text += indent;
     } else {
-        s.text = rendered(doc, tree, "", false, st);
+        if (!rendered(doc, tree, "", false, st, s.text)) return tooLarge();
         s.text += ',';
         s.text += st.comma;
     }
@@ -144,7 +148,7 @@ Splice removeChild(const Doc& doc, size_t container, size_t index) {
     return Splice{valueEnd(doc, container, index - 1), valueEnd(doc, container, index), {}};
 }
 
-Splice newRoot(const Doc& doc, const std::vector<std::string>& path, const RTree& tree) {
+errs::Result<Splice> newRoot(const Doc& doc, const std::vector<std::string>& path, const RTree& tree) {
     const Style st = styleFor(doc, noNode);
     Splice s{0, doc.body.size(), {}};
     s.text = "{";
@@ -152,7 +156,7 @@ Splice newRoot(const Doc& doc, const std::vector<std::string>& path, const RTree
     s.text += doc.unit;
     s.text += encodeString(path[0]);
     s.text += st.colon;
-    s.text += rendered(doc, nest(path, 1, tree), doc.unit, true, st);
+    if (!rendered(doc, nest(path, 1, tree), doc.unit, true, st, s.text)) return tooLarge();
     s.text += doc.eol;
     s.text += "}";
     s.text += doc.eol;

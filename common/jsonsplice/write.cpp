@@ -42,7 +42,7 @@ errs::Result<std::string> Set(std::string_view content, const Path& path, const 
     auto old = oldTree(doc);
     if (!old.ok()) return old.error();
 
-    Splice splice;
+    errs::Result<Splice> splice = Splice{};
     if (doc.hasRoot()) {
         auto r = resolve(doc, path);
         if (!r.ok()) return r.error();
@@ -65,7 +65,8 @@ errs::Result<std::string> Set(std::string_view content, const Path& path, const 
         splice = newRoot(doc, path, v.render);
     }
 
-    std::string result = apply(doc, splice);
+    if (!splice.ok()) return errs::Errorf("%s: %w", label, splice.error());
+    std::string result = apply(doc, splice.value());
     if (result == content) return result;
     VTree expected = doc.hasRoot() ? std::move(old.value()) : emptyObjectTree();
     if (!expectSet(expected, path, v.expected))
@@ -127,7 +128,9 @@ errs::Result<std::string> insertValue(std::string_view content, const Path& path
     }
     auto old = oldTree(doc);
     if (!old.ok()) return old.error();
-    std::string result = apply(doc, insertElem(doc, array, static_cast<size_t>(position), v.render));
+    auto splice = insertElem(doc, array, static_cast<size_t>(position), v.render);
+    if (!splice.ok()) return errs::Errorf("%s: %w", label, splice.error());
+    std::string result = apply(doc, splice.value());
     VTree expected = std::move(old.value());
     expectInsert(expected, path, position, v.expected);
     if (auto err = verify(doc, result, expected, label)) return err;

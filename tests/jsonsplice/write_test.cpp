@@ -158,6 +158,25 @@ TEST(Set, Refusals) {
     EXPECT_TRUE(isNullStep(Set("{\"a\": null}", {"a", "b"}, "x").error()));
 }
 
+// Multi-line layout indents every level one step deeper, so a literal nested
+// thousands deep would write text growing with the square of its depth.
+TEST(Set, RefusesALiteralTooDeepForTheMultiLineLayout) {
+    const std::string deep = std::string(5000, '[') + "1" + std::string(5000, ']');
+    auto r = Set("{\n  \"a\": 1\n}", {"a"}, Raw{deep});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().text(),
+              "a: a JSON-literál túl mélyen egymásba ágyazott: a fájl tagolásában kiírva túl nagy szöveg lenne");
+    auto app = Append("{\n  \"l\": [\n    1\n  ]\n}", {"l"}, Raw{deep});
+    ASSERT_FALSE(app.ok());
+    // On one line the same literal costs its own size.
+    auto flat = Set("{\"a\": 1}", {"a"}, Raw{deep});
+    ASSERT_TRUE(flat.ok()) << flat.error().text();
+    EXPECT_EQ(flat.value(), "{\"a\": " + deep + "}");
+    // A realistic nested literal is written in full.
+    auto nested = Set("{\n  \"a\": 1\n}", {"a"}, Raw{std::string(60, '[') + std::string(60, ']')});
+    EXPECT_TRUE(nested.ok());
+}
+
 TEST(Unset, RemovesWithItsSeparator) {
     struct Case {
         std::string input;
