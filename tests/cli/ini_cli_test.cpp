@@ -305,6 +305,15 @@ TEST(IniCli, EncodingOptionAndFormat) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "s.k: v → Ă© (2. sor)\n");
     EXPECT_EQ(readFile(f), "[s]\nk=\xC3\xA9\n");
+    // Removing the only byte that is not UTF-8 would do the same to the letters left.
+    const std::string mixed = "[s]\nk=\xF5\nj=\xC3\xA9\n";
+    std::string m = dir.write("m.ini", mixed);
+    r = brix({m, "unset", "s.k"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, errLine(m + ": belső ellenőrzés (s.k): a módosított fájl kódolása a következő olvasáskor 1250 "
+                                 "helyett utf-8 kódolásúnak látszana; add meg a kódolást kifejezetten; a fájl nem "
+                                 "változik"));
+    EXPECT_EQ(readFile(m), mixed);
     // An ASCII file takes Windows-1250 letters as single bytes.
     std::string g = dir.write("b.ini", "[s]\nk=v\n");
     r = brix({g, "set", "s.k", "ő", "--no-backup"});
@@ -334,6 +343,31 @@ TEST(IniCli, Utf8FilesStayUtf8) {
     r = brix({g, "--encoding", "1250"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, errLine(g + ": nem támogatott INI-forma: a fájl UTF-8 BOM-mal kezdődik, de 1250 kódolást kértek"));
+}
+
+TEST(IniCli, CreateAndBackups) {
+    TempDir dir;
+    std::string missing = dir.file("new.ini");
+    auto r = brix({missing, "set", "s.k", "ő"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, errLine(missing + ": a fájl nem létezik (új fájl létrehozásához: --create)"));
+    EXPECT_FALSE(fileExists(missing));
+    r = brix({missing, "get", "s.k"});
+    EXPECT_EQ(r.err, errLine(missing + ": a fájl nem létezik"));
+    // A new file has no line break to copy and no bytes to tell its code page: CR LF and Windows-1250.
+    r = brix({missing, "set", "s.k", "ő", "--create"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "s.k: új kulcs = ő (2. sor)\n");
+    EXPECT_EQ(readFile(missing), "[s]\r\nk=\xF5\r\n");
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"new.ini"});
+
+    r = brix({missing, "set", "s.k", "x"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readFile(missing + ".bak"), "[s]\r\nk=\xF5\r\n");
+    r = brix({missing, "unset", "s.k", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readFile(missing), "[s]\r\n");
+    EXPECT_EQ(readFile(missing + ".bak"), "[s]\r\nk=\xF5\r\n");
 }
 
 TEST(IniCli, DryRunShowsCodePageTextInUtf8) {

@@ -214,6 +214,14 @@ TEST(TomlCli, NewKeys) {
         // Aligned keys: the new = stands under the others.
         {"a    = 1\nlong = 2\n", {"xy", "3"}, "xy: új felső szintű kulcs = 3 (3. sor)",
          "a    = 1\nlong = 2\nxy   = \"3\"\n"},
+        // Columns count characters, not bytes.
+        {"a = 1\n\"né\"  = 2\n", {"xy", "3"}, "xy: új felső szintű kulcs = 3 (3. sor)",
+         "a = 1\n\"né\"  = 2\nxy    = \"3\"\n"},
+        // Keys that are not bare are quoted.
+        {"s = 1\n", {"név", "1"}, "név: új felső szintű kulcs = 1 (2. sor)", "s = 1\n\"név\" = \"1\"\n"},
+        // A first block without keys takes the new key at its very start, before the leading comments.
+        {"# c\n\n[t]\nx = 1\n", {"top", "v"}, "top: új felső szintű kulcs = v (1. sor)",
+         "top = \"v\"\n# c\n\n[t]\nx = 1\n"},
         {"", {"k", "v"}, "k: új felső szintű kulcs = v (1. sor)", "k = \"v\"\n"},
     };
     for (const auto& c : cases) {
