@@ -1,0 +1,135 @@
+// The command line end to end on YAML files, the default format.
+#include <gtest/gtest.h>
+
+#include "cli/cli_support.h"
+
+namespace {
+
+using clitest::brix;
+using clitest::errLine;
+using testsupport::fileExists;
+using testsupport::readFile;
+using testsupport::TempDir;
+
+const std::string sample =
+    "# service settings\n"
+    "server:\n"
+    "  host: localhost # where to listen\n"
+    "  port: 8080\n"
+    "\n"
+    "list:\n"
+    "  - 1\n"
+    "  - 2\n"
+    "base: &b\n"
+    "  x: 1\n"
+    "other: *b\n";
+
+TEST(YamlCli, ListShowsListElementsAndAliases) {
+    TempDir dir;
+    std::string f = dir.write("app.yaml", sample);
+    auto r = brix({f});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "server.host  localhost  3. sor\n"
+              "server.port  8080       4. sor\n"
+              "list.0       1          7. sor\n"
+              "list.1       2          8. sor\n"
+              "base.x       1          10. sor\n"
+              "other.x      1          10. sor\n");
+    EXPECT_EQ(brix({f, "get", "other.x"}).out, "1\n");
+}
+
+TEST(YamlCli, SetKeepsEverythingElse) {
+    TempDir dir;
+    std::string f = dir.write("app.yaml", sample);
+    auto r = brix({f, "set", "port", "9090"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "server.port: 8080 → 9090 (4. sor)\n");
+    std::string want = sample;
+    want.replace(want.find("8080"), 4, "9090");
+    EXPECT_EQ(readFile(f), want);
+    EXPECT_EQ(readFile(f + ".bak"), sample);
+
+    r = brix({f, "set", "server.port", "80a", "--no-backup"});
+    EXPECT_EQ(r.out, "server.port: 9090 → 80a (4. sor), típus: !!int → !!str\n") << r.err;
+    r = brix({f, "set", "server.port", "1.5", "--type", "float", "--no-backup"});
+    EXPECT_EQ(r.out, "server.port: 80a → 1.5 (4. sor), típus: !!str → !!float\n") << r.err;
+}
+
+TEST(YamlCli, NewKeysFollowTheFileStyle) {
+    TempDir dir;
+    std::string f = dir.write("a.yml", "a: 1\r\nb:\r\n  c: 2\r\n");
+    auto r = brix({f, "set", "b.d", "x", "--no-backup"});
+    EXPECT_EQ(r.out, "b.d: új kulcs = x (4. sor)\n") << r.err;
+    EXPECT_EQ(readFile(f), "a: 1\r\nb:\r\n  c: 2\r\n  d: x\r\n");
+    r = brix({f, "set", "port", "1", "--dry-run"});
+    EXPECT_EQ(r.out, "port: új felső szintű kulcs = 1 (5. sor) – próba, nem írtam ki\n+5: port: '1'\n") << r.err;
+}
+
+TEST(YamlCli, UnsetAndListElements) {
+    TempDir dir;
+    std::string f = dir.write("c.yaml", "a: 1\nl:\n  - x: 1\n    y: \"q\"\n");
+    auto r = brix({f, "unset", "a", "--no-backup"});
+    EXPECT_EQ(r.out, "a: törölve (1. sor)\n") << r.err;
+    r = brix({f, "append", "l", "{\"x\": 2, \"y\": \"r\"}", "--json", "--no-backup"});
+    EXPECT_EQ(r.out, "l: hozzáfűzve: l.1 (4. sor)\n") << r.err;
+    EXPECT_EQ(readFile(f), "l:\n  - x: 1\n    y: \"q\"\n  - x: 2\n    'y': \"r\"\n");
+
+    std::string g = dir.write("g.yaml", "l:\n- a\n- b\n");
+    r = brix({g, "insert", "l", "1", "m", "--no-backup"});
+    EXPECT_EQ(r.out, "l: beszúrva: l.1 = m (3. sor)\n") << r.err;
+    EXPECT_EQ(readFile(g), "l:\n- a\n- m\n- b\n");
+    r = brix({g, "insert", "l", "5", "x"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, errLine(g + ": nincs ilyen indexű listaelem: l (2. sor): a lista 3 elemű, a beszúrási index 0 "
+                                 "és 3 között lehet"));
+}
+
+TEST(YamlCli, RefusalsLeaveTheFileAlone) {
+    struct Case {
+        std::string name, content;
+        std::vector<std::string> args;
+        std::string msg;
+    };
+    const Case cases[] = {
+        {"flow.yaml", "a: {x: 1}\nb: 2\n", {"set", "a.x", "2"},
+         "nem támogatott YAML-szerkezet: a (1. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra"},
+        {"multi.yaml", "a: 1\n---\nb: 2\n", {"set", "a", "2"},
+         "nem támogatott YAML-szerkezet: több dokumentumos fájl (---)"},
+        {"seq.yaml", "- 1\n- 2\n", {"set", "a", "1"}, "a fájl gyökere nem map, hanem lista"},
+        {"block.yaml", "a: |\n  x\n", {"set", "a", "y"},
+         "nem támogatott YAML-szerkezet: a (1. sor): többsoros blokk-skalár (| vagy >)"},
+        {"empty.yaml", "l: []\n", {"append", "l", "x"},
+         "nem támogatott YAML-szerkezet: l (1. sor): a lista üres: listát nem hozok létre, és az új elem stílusát "
+         "a meglévő elemekből tanulom – az első elemet írd be kézzel"},
+        {"utf16.yaml", std::string("\xff\xfe" "a\0:\0", 6), {"get", "a"},
+         "nem támogatott YAML-szerkezet: a fájl UTF-16 kódolású; mentsd UTF-8-ként (pl. Jegyzettömb: Mentés "
+         "másként, Kódolás: UTF-8)"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string f = dir.write(c.name, c.content);
+        std::vector<std::string> args{f};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = brix(args);
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err, errLine(f + ": " + c.msg)) << c.name;
+        EXPECT_EQ(readFile(f), c.content) << c.name;
+        EXPECT_FALSE(fileExists(f + ".bak")) << c.name;
+    }
+}
+
+TEST(YamlCli, UnknownExtensionIsYaml) {
+    TempDir dir;
+    std::string f = dir.write("settings", "k: v\n");
+    auto r = brix({f, "set", "k", "w", "--no-backup"});
+    EXPECT_EQ(r.out, "k: v → w (1. sor)\n") << r.err;
+    EXPECT_EQ(readFile(f), "k: w\n");
+    r = brix({f, "set", "k", "[1]", "--json"});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.err, errLine(f + ": " + "a JSON-literál (--json) a set-nél csak JSON-fájlban használható (az append "
+                                        "és az insert mellett YAML-ben is)",
+                             true));
+}
+
+}  // namespace
