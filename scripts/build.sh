@@ -8,4 +8,8 @@ cmake --build build --target brix
 echo "== build/brix version"
 build/brix version
 echo "== build/brix examples/config.json"
-build/brix examples/config.json || true
+build/brix examples/config.json
+echo "== build/brix examples/config.json get server.port"
+build/brix examples/config.json get server.port
+echo "== build/brix examples/config.json set port 9090 --dry-run"
+build/brix examples/config.json set port 9090 --dry-run
