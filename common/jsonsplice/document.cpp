@@ -37,6 +37,12 @@ std::string_view Doc::leadingWS(size_t off) const {
     return body.substr(off, end - off);
 }
 
+bool Doc::startsLine(size_t lineStart, size_t start) const {
+    size_t i = start;
+    while (i > lineStart && (body[i - 1] == ' ' || body[i - 1] == '\t')) --i;
+    return i == lineStart;
+}
+
 bool Doc::multi(size_t n) const {
     return children(n) > 0 && childSpan(n, 0).line > nodes[n].line;
 }

@@ -107,10 +107,10 @@ struct Doc {
 
     // The run of spaces and tabs starting at off.
     std::string_view leadingWS(size_t off) const;
-    // Only spaces and tabs stand between lineStart and start.
-    bool startsLine(size_t lineStart, size_t start) const {
-        return leadingWS(lineStart).size() == start - lineStart;
-    }
+    // Only spaces and tabs stand between lineStart and start. Scans backwards
+    // from start, so that many values on one long-indented line cost only
+    // the blanks just before each of them.
+    bool startsLine(size_t lineStart, size_t start) const;
     // Container n has children and its first child stands on a later line.
     bool multi(size_t n) const;
 };
