@@ -1,9 +1,12 @@
 // The JSON backend: the edit core's interface onto jsonsplice.
 #include <nlohmann/json.hpp>
 
+#include <unordered_map>
+
 #include "edit/backend.h"
 #include "edit/errors.h"
 #include "jsonsplice/jsonsplice.h"
+#include "jsonsplice/lookup.h"
 
 namespace edit {
 
@@ -40,19 +43,6 @@ Node toNode(const jsonsplice::Found& f) {
     return n;
 }
 
-class jsonReader : public Reader {
-public:
-    explicit jsonReader(jsonsplice::Document doc) : doc_(std::move(doc)) {}
-    errs::Result<Node> Lookup(const KeyPath& path) const override {
-        auto f = doc_.Lookup(path);
-        if (!f.ok()) return mapErr(f.error(), jsonErrors);
-        return toNode(f.value());
-    }
-
-private:
-    jsonsplice::Document doc_;
-};
-
 class failedReader : public Reader {
 public:
     explicit failedReader(errs::Error err) : err_(std::move(err)) {}
@@ -60,6 +50,89 @@ public:
 
 private:
     errs::Error err_;
+};
+
+// Lookups on one scanned content. Short-key resolution probes many prefixes:
+// the members of each object on the way are indexed once, so that a probe
+// costs the length of its path, not a scan of every object on it (an object
+// with many members would make the probes quadratic). The empty path is the
+// root, so that elements of a top-level array count as lying in a sequence.
+class jsonReader : public Reader {
+public:
+    static std::unique_ptr<Reader> open(std::string_view data) {
+        std::unique_ptr<jsonReader> r(new jsonReader(std::string(data)));
+        auto doc = jsonsplice::parse(r->content_);
+        if (!doc.ok()) return std::make_unique<failedReader>(mapErr(doc.error(), jsonErrors));
+        r->doc_ = std::move(doc).value();
+        return r;
+    }
+
+    // As jsonsplice::Lookup, and the root for the empty path.
+    errs::Result<Node> Lookup(const KeyPath& path) const override {
+        if (!path.empty())
+            if (auto err = jsonsplice::checkPath(path)) return mapErr(err, jsonErrors);
+        Node none;
+        if (!doc_.hasRoot()) return none;
+        size_t cur = doc_.root;
+        int64_t line = 0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const jsonsplice::Node& n = doc_.node(cur);
+            if (n.kind == jsonsplice::KindMap) {
+                const auto& keys = membersOf(cur);
+                auto it = keys.find(path[i]);
+                if (it == keys.end()) return none;
+                const jsonsplice::Member& m = doc_.member(cur, it->second.first);
+                if (it->second.second != jsonsplice::noNode) {
+                    const jsonsplice::Member& again = doc_.member(cur, it->second.second);
+                    KeyPath upto(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                    return mapErr(errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", jsonsplice::ErrDuplicate,
+                                               JoinKey(upto), m.line, again.line),
+                                  jsonErrors);
+                }
+                cur = m.val;
+                line = static_cast<int64_t>(m.line);
+            } else if (n.kind == jsonsplice::KindSeq) {
+                auto k = jsonsplice::index(path[i]);
+                if (!k || *k >= n.count) return none;
+                cur = doc_.elem(cur, *k);
+                line = static_cast<int64_t>(doc_.node(cur).line);
+            } else {
+                return none;
+            }
+        }
+        const jsonsplice::Node& n = doc_.node(cur);
+        jsonsplice::Found f;
+        f.Kind = n.kind;
+        f.Line = line;
+        if (n.kind == jsonsplice::KindScalar) {
+            f.Value = std::string(n.value);
+            f.Tag = std::string(jsonsplice::tagText(n.tag));
+        }
+        return toNode(f);
+    }
+
+private:
+    explicit jsonReader(std::string content) : content_(std::move(content)) {}
+
+    // The first and the second member of each key (noNode when it is unique).
+    using keyIndex = std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
+
+    const keyIndex& membersOf(size_t obj) const {
+        auto [it, fresh] = index_.try_emplace(obj);
+        if (fresh) {
+            const size_t count = doc_.node(obj).count;
+            it->second.reserve(count);
+            for (size_t k = 0; k < count; ++k) {
+                auto [e, added] = it->second.try_emplace(doc_.member(obj, k).key, k, jsonsplice::noNode);
+                if (!added && e->second.second == jsonsplice::noNode) e->second.second = k;
+            }
+        }
+        return it->second;
+    }
+
+    std::string content_;  // the document refers into it
+    jsonsplice::Doc doc_;
+    mutable std::unordered_map<size_t, keyIndex> index_;
 };
 
 class jsonBackend : public Backend, public Appender {
@@ -81,9 +154,7 @@ public:
     }
 
     std::unique_ptr<Reader> open(std::string_view data) const override {
-        auto doc = jsonsplice::Document::Parse(std::string(data));
-        if (!doc.ok()) return std::make_unique<failedReader>(mapErr(doc.error(), jsonErrors));
-        return std::make_unique<jsonReader>(std::move(doc).value());
+        return jsonReader::open(data);
     }
 
     std::string Name() const override { return "json"; }

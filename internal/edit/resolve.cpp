@@ -22,12 +22,15 @@ namespace {
 
 // Whether any index segment of the path leads into a sequence. Lookups of the
 // same prefix are shared across the candidates of one resolution, so that a
-// short key with many candidates inside arrays looks each prefix up once.
+// short key with many candidates inside arrays looks each prefix up once; the
+// content is parsed only when a candidate has an index segment at all.
 class seqProbe {
 public:
-    explicit seqProbe(const Doc& d) : reader_(d.backend->open(d.Data)) {}
+    explicit seqProbe(const Doc& d) : d_(d), noSeqs_(d.backend->Name() == "ini") {}
 
     bool inSeq(const KeyPath& path) {
+        // INI has no sequences, and each of its lookups reads the whole file.
+        if (noSeqs_) return false;
         for (size_t i = 0; i < path.size(); ++i) {
             if (!index(path[i])) continue;
             KeyPath prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i));
@@ -36,6 +39,7 @@ public:
             if (it != cache_.end()) {
                 seq = it->second;
             } else {
+                if (!reader_) reader_ = d_.backend->open(d_.Data);
                 auto n = reader_->Lookup(prefix);
                 seq = n.ok() && n.value().kind == KindSeq;
                 cache_.emplace(std::move(prefix), seq);
@@ -46,6 +50,8 @@ public:
     }
 
 private:
+    const Doc& d_;
+    bool noSeqs_;
     std::unique_ptr<Reader> reader_;
     std::map<KeyPath, bool> cache_;
 };

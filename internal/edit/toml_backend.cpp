@@ -2,6 +2,7 @@
 // never grown, so it offers no list elements.
 #include "edit/backend.h"
 #include "edit/errors.h"
+#include "tomlsplice/model.h"
 #include "tomlsplice/tomlsplice.h"
 
 namespace edit {
@@ -12,6 +13,53 @@ const ErrTable tomlErrors = {
     {tomlsplice::ErrNotScalar, ErrNotScalar},
     {tomlsplice::ErrDuplicate, ErrDuplicate},
     {tomlsplice::ErrUnsupported, ErrUnsupported},
+};
+
+Node toNode(const tomlsplice::Found& f) {
+    Node n;
+    int k = static_cast<int>(f.kind);
+    if (k < KindScalar || k > KindSeq) return n;
+    n.kind = static_cast<Kind>(k);
+    n.Value = f.Value;
+    n.Tag = f.Tag;
+    n.Line = f.Line;
+    return n;
+}
+
+// Lookups on one parsed model: short-key resolution probes many prefixes, and
+// parsing the file for each of them would be quadratic.
+class tomlReader : public Reader {
+public:
+    static std::unique_ptr<Reader> open(std::string_view data) {
+        auto r = std::unique_ptr<tomlReader>(new tomlReader(std::string(data)));
+        auto doc = tomlsplice::parse(r->content_, tomlsplice::Decode::check);
+        if (!doc.ok()) r->err_ = mapErr(doc.error(), tomlErrors);
+        else r->doc_ = std::move(doc).value();
+        return r;
+    }
+
+    // As tomlsplice::Lookup, without parsing again.
+    errs::Result<Node> Lookup(const KeyPath& path) const override {
+        if (err_) return err_;
+        if (auto err = tomlsplice::checkPath(path)) return mapErr(err, tomlErrors);
+        tomlsplice::Resolved r = tomlsplice::resolve(*doc_, path);
+        tomlsplice::Found f;
+        if (!r.err && r.found) {
+            f.kind = r.found->kind;
+            f.Line = r.found->line;
+            if (f.kind == tomlsplice::KindScalar) {
+                f.Value = r.found->value;
+                f.Tag = std::string(r.found->tag);
+            }
+        }
+        return toNode(f);
+    }
+
+private:
+    explicit tomlReader(std::string content) : content_(std::move(content)) {}
+    std::string content_;  // the model refers into it
+    std::unique_ptr<tomlsplice::Doc> doc_;
+    errs::Error err_;
 };
 
 class tomlBackend : public Backend {
@@ -29,15 +77,10 @@ public:
     errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
         auto f = tomlsplice::Lookup(data, path);
         if (!f.ok()) return mapErr(f.error(), tomlErrors);
-        Node n;
-        int k = static_cast<int>(f.value().kind);
-        if (k < KindScalar || k > KindSeq) return n;
-        n.kind = static_cast<Kind>(k);
-        n.Value = f.value().Value;
-        n.Tag = f.value().Tag;
-        n.Line = f.value().Line;
-        return n;
+        return toNode(f.value());
     }
+
+    std::unique_ptr<Reader> open(std::string_view data) const override { return tomlReader::open(data); }
 
     std::string Name() const override { return "toml"; }
     bool NewTopAllowed() const override { return true; }

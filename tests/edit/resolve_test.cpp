@@ -87,6 +87,31 @@ TEST(Resolve, KeySyntaxErrorGetsTheFilePath) {
     EXPECT_EQ(t.error().text(), "f.json: hibás kulcs: a..b (üres szegmens)");
 }
 
+TEST(Resolve, ElementsOfATopLevelArrayAreNoCandidates) {
+    auto d = doc("f.json", "[{\"port\": 1, \"m\": {\"0\": {\"name\": \"x\"}}}]\n");
+    EXPECT_TRUE(edit::inSeq(d, {"0", "port"}));
+    auto t = edit::Resolve(d, "port");
+    ASSERT_TRUE(t.ok()) << t.error().text();
+    EXPECT_TRUE(t.value().NewTop);
+    EXPECT_EQ(t.value().Path, KeyPath{"port"});
+
+    // Below a top-level object, a key named 0 is no element.
+    auto obj = doc("f.json", R"({"0": {"port": 1}})");
+    EXPECT_FALSE(edit::inSeq(obj, {"0", "port"}));
+    auto o = edit::Resolve(obj, "port");
+    ASSERT_TRUE(o.ok());
+    EXPECT_EQ(o.value().Path, (KeyPath{"0", "port"}));
+}
+
+TEST(Resolve, DuplicateKeysOnTheWayToACandidate) {
+    // The duplicated member is left out of the leaves; the probe of the
+    // other candidate's prefix runs into it and treats it as no sequence.
+    auto d = doc("f.json", R"({"a": {"0": {"port": 1}}, "a": [], "b": {"0": {"port": 2}}})");
+    auto t = edit::Resolve(d, "port");
+    ASSERT_TRUE(t.ok()) << t.error().text();
+    EXPECT_EQ(t.value().Path, (KeyPath{"b", "0", "port"}));
+}
+
 TEST(Resolve, LeavesInsideTOMLArraysAreNoCandidates) {
     auto d = doc("f.toml",
                  "[[servers]]\nport = 1\n\n[[servers]]\nport = 2\n\n[db]\nports = [5432, 5433]\nname = \"x\"\n");
