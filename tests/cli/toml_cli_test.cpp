@@ -104,12 +104,16 @@ TEST(TomlCli, ListAndGet) {
     EXPECT_EQ(readFile(f), sample);
 }
 
-TEST(TomlCli, EmptyFileListsNothing) {
+TEST(TomlCli, NoLeaves) {
     TempDir dir;
-    std::string f = dir.write("e.toml", "# only a comment\n");
+    std::string f = dir.write("e.toml", "# only a comment\n[t]\n");
     auto r = brix({f, "list"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "(a fájlban nincs skalár érték)\n");
+    // An empty table prints nothing at all.
+    r = brix({f, "get", "t"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(TomlCli, SetExistingKeepsTypeAndQuoting) {
