@@ -25,23 +25,11 @@ errs::Result<const Node*> findSeq(const Doc& d, const Path& path, std::string_vi
     for (size_t i = 0; i < path.size(); ++i) {
         std::string own = prefixLabel(path, i);
         bool last = i + 1 == path.size();
-        const Node* node = nullptr;
-        int line = 0;
-        if (cur->isSeq()) {
-            auto e = seqElem(cur, path[i], parent, own);
-            if (!e.ok()) return e.error();
-            node = e.value();
-            line = node->line;
-        } else {
-            if (errs::Error err = checkMap(cur, parent)) return err;
-            auto found = lookup(cur, path[i], own);
-            if (!found.ok()) return found.error();
-            const Pair& p = found.value();
-            if (!p.key) return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, own);
-            if (errs::Error err = checkPair(p.key, p.value, own)) return err;
-            node = p.value;
-            line = p.key->line;
-        }
+        auto step = stepDown(cur, path[i], parent, own);
+        if (!step.ok()) return step.error();
+        const Node* node = step.value().value;
+        int line = step.value().line;
+        if (!node) return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, own);
         std::string where = location(own, line);
         if (node->isSeq()) {
             if (node->content.empty()) return emptySeqErr(own, node->line);

@@ -115,4 +115,20 @@ errs::Result<const Node*> seqElem(const Node* s, std::string_view segment, std::
                         location(ownLabel, s->line));
 }
 
+errs::Result<Step> stepDown(const Node* container, std::string_view segment, std::string_view parentLabel,
+                            std::string_view ownLabel) {
+    if (container->isSeq()) {
+        auto e = seqElem(container, segment, parentLabel, ownLabel);
+        if (!e.ok()) return e.error();
+        return Step{nullptr, e.value(), e.value()->line};
+    }
+    if (errs::Error err = checkMap(container, parentLabel)) return err;
+    auto found = lookup(container, segment, ownLabel);
+    if (!found.ok()) return found.error();
+    const Pair& p = found.value();
+    if (!p.key) return Step{};
+    if (errs::Error err = checkPair(p.key, p.value, ownLabel)) return err;
+    return Step{p.key, p.value, p.key->line};
+}
+
 }  // namespace yamlsplice

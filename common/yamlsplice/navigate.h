@@ -38,6 +38,18 @@ errs::Error checkElem(const Node* elem, std::string_view label);
 errs::Result<const Node*> seqElem(const Node* seq, std::string_view segment, std::string_view parentLabel,
                                   std::string_view ownLabel);
 
+// One step down a path from a list or a mapping, after the structure checks
+// of the container and of what the step reaches: a list gives the element
+// (key null), a mapping its entry (key and value null when the key is not
+// there). line is the line of the key or element.
+struct Step {
+    const Node* key = nullptr;
+    const Node* value = nullptr;
+    int line = 0;
+};
+errs::Result<Step> stepDown(const Node* container, std::string_view segment, std::string_view parentLabel,
+                            std::string_view ownLabel);
+
 // The label of a path prefix: segments 0..i joined with ".".
 std::string prefixLabel(const Path& path, size_t i);
 

@@ -57,57 +57,44 @@ errs::Result<Edit> insertBlock(const Doc& d, long afterLine, long indent, const 
     return Edit{at, at, std::move(block)};
 }
 
-errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const Generic& value) {
+errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const Generic& v) {
     std::string label = joinPath(path);
     auto inserted = [](errs::Result<Edit> e) -> errs::Result<std::optional<Edit>> {
         if (!e.ok()) return e.error();
         return std::optional<Edit>(std::move(e).value());
     };
-    if (!d.root) return inserted(insertBlock(d, static_cast<long>(d.lines.size()) - 1, 0, path, value, label));
+    if (!d.root) return inserted(insertBlock(d, static_cast<long>(d.lines.size()) - 1, 0, path, v, label));
     const Node* cur = d.root;
     std::string parent(rootLabel);
     for (size_t i = 0; i < path.size(); ++i) {
         std::string own = prefixLabel(path, i);
         bool last = i + 1 == path.size();
         Path rest(path.begin() + static_cast<long>(i) + 1, path.end());
+        auto step = stepDown(cur, path[i], parent, own);
+        if (!step.ok()) return step.error();
+        const Node* key = step.value().key;
+        const Node* value = step.value().value;
         if (cur->isSeq()) {
-            auto e = seqElem(cur, path[i], parent, own);
-            if (!e.ok()) return e.error();
-            const Node* el = e.value();
-            if (el->isEmptyValue())
+            if (value->isEmptyValue())
                 return errs::Errorf("%w: %s: üres listaelem (-), kézzel töltsd ki", ErrUnsupported,
-                                    location(own, el->line));
-            if (last) return replaceScalar(d, own, el, el, value);
-            if (el->isSeq() || el->isMap()) cur = el;
-            else if (el->isScalar())
-                return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
-                                    location(own, el->line));
-            else
-                return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(own, el->line));
-        } else {
-            if (errs::Error err = checkMap(cur, parent)) return err;
-            auto found = lookup(cur, path[i], own);
-            if (!found.ok()) return found.error();
-            const Pair& p = found.value();
-            if (!p.key) {
-                if (errs::Error err = checkTail(cur, parent)) return err;
-                const Node* first = cur->content.front();
-                long b = first->column - 1;
-                long e = blockEndAt(d, cur, first->line - 1, b, false);
-                return inserted(
-                    insertBlock(d, e, b, Path(path.begin() + static_cast<long>(i), path.end()), value, label));
-            }
-            if (errs::Error err = checkPair(p.key, p.value, own)) return err;
-            if (last) return replaceScalar(d, own, p.key, p.value, value);
-            if (p.value->isSeq() || p.value->isMap()) cur = p.value;
-            else if (p.value->isEmptyValue())
-                return inserted(insertBlock(d, p.key->line - 1, p.key->column - 1 + d.unit, rest, value, label));
-            else if (p.value->isScalar())
-                return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
-                                    location(own, p.key->line));
-            else
-                return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(own, p.key->line));
+                                    location(own, value->line));
+            key = value;  // an element stands in for its key in messages and edits
+        } else if (!key) {
+            if (errs::Error err = checkTail(cur, parent)) return err;
+            const Node* first = cur->content.front();
+            long b = first->column - 1;
+            long e = blockEndAt(d, cur, first->line - 1, b, false);
+            return inserted(insertBlock(d, e, b, Path(path.begin() + static_cast<long>(i), path.end()), v, label));
         }
+        if (last) return replaceScalar(d, own, key, value, v);
+        if (value->isSeq() || value->isMap()) cur = value;
+        else if (value->isEmptyValue() && !cur->isSeq())
+            return inserted(insertBlock(d, key->line - 1, key->column - 1 + d.unit, rest, v, label));
+        else if (value->isScalar())
+            return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
+                                location(own, key->line));
+        else
+            return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(own, key->line));
         parent = std::move(own);
     }
     return std::optional<Edit>();

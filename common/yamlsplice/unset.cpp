@@ -10,7 +10,7 @@ namespace yamlsplice {
 namespace {
 
 // One level of the walk down the path.
-struct Step {
+struct Level {
     const Node* m = nullptr;  // the container the segment was looked up in
     const Node* k = nullptr;  // the key (null for a list level)
     const Node* v = nullptr;  // the value or element
@@ -96,35 +96,22 @@ errs::Result<UnsetResult> Unset(std::string_view data, const Path& path) {
     UnsetResult unchanged{std::string(data), false};
     if (!d.root) return unchanged;
 
-    std::vector<Step> steps;
+    std::vector<Level> steps;
     const Node* cur = d.root;
     std::string parent(rootLabel);
     for (size_t i = 0; i < path.size(); ++i) {
         std::string own = prefixLabel(path, i);
         bool last = i + 1 == path.size();
-        const Node* node = nullptr;
-        int line = 0;
-        if (cur->isSeq()) {
-            auto e = seqElem(cur, path[i], parent, own);
-            if (!e.ok()) return e.error();
-            if (last)
-                return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
-                                    ErrNotScalar, location(own, e.value()->line));
-            steps.push_back({cur, nullptr, e.value(), true});
-            node = e.value();
-            line = node->line;
-        } else {
-            if (errs::Error err = checkMap(cur, parent)) return err;
-            auto found = lookup(cur, path[i], own);
-            if (!found.ok()) return found.error();
-            const Pair& p = found.value();
-            if (!p.key) return unchanged;
-            if (errs::Error err = checkPair(p.key, p.value, own)) return err;
-            steps.push_back({cur, p.key, p.value, false});
-            if (last) break;
-            node = p.value;
-            line = p.key->line;
-        }
+        auto step = stepDown(cur, path[i], parent, own);
+        if (!step.ok()) return step.error();
+        const Node* node = step.value().value;
+        int line = step.value().line;
+        if (cur->isSeq() && last)
+            return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
+                                ErrNotScalar, location(own, line));
+        if (!node) return unchanged;
+        steps.push_back({cur, step.value().key, node, cur->isSeq()});
+        if (last) break;
         if (node->isSeq() || node->isMap()) cur = node;
         else if (node->isEmptyValue()) return unchanged;
         else if (node->isScalar())
