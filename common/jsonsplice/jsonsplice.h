@@ -10,7 +10,9 @@
 // returns an error and no content. JSON with comments or trailing commas,
 // UTF-16 files and nesting deeper than 10000 levels are refused; duplicate
 // keys are refused where a path addresses them. Every operation is linear in
-// the size of its input.
+// the size of its input: a listing whose paths would not fit a budget linear
+// in the content, and a literal nested too deep to be laid out over lines,
+// are refused rather than built.
 #pragma once
 
 #include <cstdint>
