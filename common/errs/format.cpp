@@ -260,7 +260,10 @@ std::string FormatFloat(double d) {
     std::string out = neg ? "-" : "";
     if (exp < -4 || exp >= 6) {
         out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1, std::string::npos);
+        }
         out += exp < 0 ? "e-" : "e+";
         int ax = exp < 0 ? -exp : exp;
         if (ax < 10) out += '0';
@@ -268,14 +271,19 @@ std::string FormatFloat(double d) {
         return out;
     }
     if (exp < 0) {
-        out += "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+        out += "0.";
+        out.append(static_cast<size_t>(-exp - 1), '0');
+        out += digits;
         return out;
     }
     size_t intLen = static_cast<size_t>(exp) + 1;
     if (digits.size() <= intLen) {
-        out += digits + std::string(intLen - digits.size(), '0');
+        out += digits;
+        out.append(intLen - digits.size(), '0');
     } else {
-        out += digits.substr(0, intLen) + "." + digits.substr(intLen);
+        out.append(digits, 0, intLen);
+        out += '.';
+        out.append(digits, intLen, std::string::npos);
     }
     return out;
 }
