@@ -5,49 +5,15 @@
 #include <cstdio>
 #include <system_error>
 
-#include <utf8proc.h>
+#include "unicode/utf8.h"
 
 namespace errs {
 
 namespace {
 
-void appendUTF8(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+void appendUTF8(std::string& out, char32_t cp) { unicode::appendRune(out, cp); }
 
-// Go's unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the
-// ASCII space.
-bool isPrint(char32_t cp) {
-    if (cp <= 0xFF) return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA1 && cp != 0xAD);
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
-        case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
-        case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_MN:
-        case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_ND:
-        case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO: case UTF8PROC_CATEGORY_PC:
-        case UTF8PROC_CATEGORY_PD: case UTF8PROC_CATEGORY_PS: case UTF8PROC_CATEGORY_PE:
-        case UTF8PROC_CATEGORY_PI: case UTF8PROC_CATEGORY_PF: case UTF8PROC_CATEGORY_PO:
-        case UTF8PROC_CATEGORY_SM: case UTF8PROC_CATEGORY_SC: case UTF8PROC_CATEGORY_SK:
-        case UTF8PROC_CATEGORY_SO:
-            return true;
-        default:
-            return false;
-    }
-}
+bool isPrint(char32_t cp) { return unicode::isPrint(cp); }
 
 void appendHex(std::string& out, uint32_t v, int digits) {
     static const char hex[] = "0123456789abcdef";
@@ -218,17 +184,16 @@ std::string Quote(std::string_view s) {
             ++i;
             continue;
         }
-        utf8proc_int32_t cp = -1;
-        utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                                              static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
-        if (n <= 0 || cp < 0) {
+        size_t n;
+        char32_t cp = unicode::decodeRune(s, i, &n);
+        if (cp == 0xFFFD && n == 1) {
             out += "\\x";
             appendHex(out, b, 2);
             ++i;
             continue;
         }
-        if (isPrint(static_cast<char32_t>(cp))) {
-            out.append(s.substr(i, static_cast<size_t>(n)));
+        if (isPrint(cp)) {
+            out.append(s.substr(i, n));
         } else if (cp < 0x10000) {
             out += "\\u";
             appendHex(out, static_cast<uint32_t>(cp), 4);
@@ -236,7 +201,7 @@ std::string Quote(std::string_view s) {
             out += "\\U";
             appendHex(out, static_cast<uint32_t>(cp), 8);
         }
-        i += static_cast<size_t>(n);
+        i += n;
     }
     out += '"';
     return out;

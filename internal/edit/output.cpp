@@ -78,54 +78,10 @@ std::string FormatDiff(const std::vector<DiffLine>& lines) {
     return out;
 }
 
-std::string quoteValue(std::string_view s) {
-    static const char hex[] = "0123456789abcdef";
-    auto appendHex = [&](std::string& out, uint32_t v, int digits) {
-        for (int k = digits - 1; k >= 0; --k) out += hex[(v >> (4 * k)) & 0xF];
-    };
-    std::string out = "\"";
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t len;
-        char32_t cp = unicode::decodeRune(s, i, &len);
-        bool invalid = cp == 0xFFFD && len == 1 && static_cast<unsigned char>(s[i]) >= 0x80;
-        if (invalid) {
-            out += "\\x";
-            appendHex(out, static_cast<unsigned char>(s[i]), 2);
-            i += 1;
-            continue;
-        }
-        switch (cp) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\a': out += "\\a"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\v': out += "\\v"; break;
-            default: {
-                bool printable = unicode::isPrint(cp);
-                if (printable) {
-                    out.append(s.substr(i, len));
-                } else if (cp < 0x20 || cp == 0x7F) {
-                    out += "\\x";
-                    appendHex(out, static_cast<uint32_t>(cp), 2);
-                } else if (cp <= 0xFFFF) {
-                    out += "\\u";
-                    appendHex(out, static_cast<uint32_t>(cp), 4);
-                } else {
-                    out += "\\U";
-                    appendHex(out, static_cast<uint32_t>(cp), 8);
-                }
-            }
-        }
-        i += len;
-    }
-    out += '"';
-    return out;
-}
+// The quoting rules are Go's strconv.Quote: named escapes, \xNN for other
+// control bytes and invalid UTF-8, \uNNNN or \UNNNNNNNN for other characters
+// that are not printable.
+std::string quoteValue(std::string_view s) { return errs::Quote(s); }
 
 std::string Printable(std::string_view value) {
     if (!needsQuoting(value)) return std::string(value);
