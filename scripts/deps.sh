@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libyaml-dev nlohmann-json3-dev
-          libtomlplusplus-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev acl)
+          libtomlplusplus-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev)
 if [[ "${1:-}" == "--ci" ]]; then
   packages+=(clang libclang-rt-dev)
 fi
