@@ -416,6 +416,22 @@ TEST(Unset, AmbiguityAndKeyErrorsStay) {
     ASSERT_FALSE(syntax.ok());
 }
 
+TEST(Unset, SectionsAndPathsThroughScalarsAreRefusedWithTheHint) {
+    auto ini = edit::Unset(doc("f.ini", "[db]\nport=1\n"), "db");
+    ASSERT_FALSE(ini.ok());
+    EXPECT_TRUE(errs::Is(ini.error(), edit::ErrNotScalar)) << ini.error().text();
+    const std::string iniHint =
+        "\n(az INI-ben csak egy szakasz.kulcs írható vagy törölhető, szakasz nem; egy szakasz kulcsait a get "
+        "listázza)";
+    EXPECT_EQ(ini.error().text().rfind("f.ini: ", 0), 0u);
+    EXPECT_EQ(ini.error().text().substr(ini.error().text().size() - iniHint.size()), iniHint);
+
+    auto json = edit::Set(doc("f.json", kConfig), "server.port.x", "1", "", false);
+    ASSERT_FALSE(json.ok());
+    EXPECT_TRUE(errs::Is(json.error(), edit::ErrNotScalar)) << json.error().text();
+    EXPECT_NE(json.error().text().find("\n(összetett értéket"), std::string::npos);
+}
+
 TEST(ResultFlags, CompoundAndTypeChanged) {
     edit::Result r;
     r.Old = scalar("1", "!!int");
