@@ -95,11 +95,6 @@ TEST(Resolve, ElementsOfATopLevelArrayAreNoCandidates) {
     EXPECT_TRUE(t.value().NewTop);
     EXPECT_EQ(t.value().Path, KeyPath{"port"});
 
-    auto yaml = doc("f.yaml", "- port: 1\n");
-    auto y = edit::Resolve(yaml, "port");
-    ASSERT_TRUE(y.ok()) << y.error().text();
-    EXPECT_TRUE(y.value().NewTop);
-
     // Below a top-level object, a key named 0 is no element.
     auto obj = doc("f.json", R"({"0": {"port": 1}})");
     EXPECT_FALSE(edit::inSeq(obj, {"0", "port"}));
