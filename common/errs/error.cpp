@@ -13,6 +13,27 @@ const std::vector<Error>& emptyList() {
 }
 }  // namespace
 
+Error::~Error() {
+    if (!rep_ || rep_.use_count() != 1) return;
+    // The last owner of a chain takes the inner errors it alone owns and frees
+    // them one by one, so that a deep chain cannot exhaust the stack.
+    std::vector<std::shared_ptr<const Rep>> pending;
+    auto detachChildren = [&pending](const std::shared_ptr<const Rep>& rep) {
+        // Safe: every Rep is created non-const and is owned only by us here.
+        auto& inner = const_cast<Rep&>(*rep).wrapped;
+        for (auto& e : inner)
+            if (e.rep_ && e.rep_.use_count() == 1) pending.push_back(std::move(e.rep_));
+        inner.clear();
+    };
+    detachChildren(rep_);
+    rep_.reset();
+    while (!pending.empty()) {
+        std::shared_ptr<const Rep> rep = std::move(pending.back());
+        pending.pop_back();
+        detachChildren(rep);
+    }
+}
+
 const std::string& Error::text() const { return rep_ ? rep_->text : emptyText(); }
 
 const std::vector<Error>& Error::wrapped() const { return rep_ ? rep_->wrapped : emptyList(); }

@@ -18,6 +18,12 @@ namespace errs {
 class Error {
 public:
     Error() = default;
+    Error(const Error&) = default;
+    Error(Error&&) noexcept = default;
+    Error& operator=(const Error&) = default;
+    Error& operator=(Error&&) noexcept = default;
+    // Releases long chains of wrapped errors without recursing.
+    ~Error();
 
     // True when this holds an error.
     explicit operator bool() const { return rep_ != nullptr; }
