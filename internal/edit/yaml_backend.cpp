@@ -33,11 +33,12 @@ public:
     explicit yamlReader(errs::Result<yamlRoot> root) : root_(std::move(root)) {}
     errs::Result<Node> Lookup(const KeyPath& path) const override {
         if (!root_.ok()) return root_.error();
-        return yamlLookup(root_.value().root, path);
+        return yamlLookup(root_.value().root, path, &index_);
     }
 
 private:
     errs::Result<yamlRoot> root_;
+    mutable yamlKeyIndex index_;
 };
 
 class yamlBackend : public Backend, public Appender {

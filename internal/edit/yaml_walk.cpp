@@ -128,7 +128,46 @@ errs::Result<std::vector<Entry>> yamlEntries(const YNode* root) {
 }
 
 
-errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path) {
+yamlKeyIndex::hit yamlKeyIndex::find(const YNode* map, std::string_view text) {
+    auto [it, fresh] = maps_.try_emplace(map);
+    auto& members = it->second;
+    if (fresh) {
+        for (size_t k = 0; k + 1 < map->content.size(); k += 2) {
+            const YNode* kn = map->content[k];
+            if (!kn->isScalar()) continue;
+            hit& h = members[kn->value];
+            if (!h.key) {
+                h.key = kn;
+                h.value = map->content[k + 1];
+            } else if (!h.second) {
+                h.second = kn;
+            }
+        }
+    }
+    auto found = members.find(text);
+    return found == members.end() ? hit{} : found->second;
+}
+
+namespace {
+
+yamlKeyIndex::hit scanMembers(const YNode* map, std::string_view text) {
+    yamlKeyIndex::hit h;
+    for (size_t k = 0; k + 1 < map->content.size(); k += 2) {
+        const YNode* kn = map->content[k];
+        if (!kn->isScalar() || kn->value != text) continue;
+        if (h.key) {
+            h.second = kn;
+            break;
+        }
+        h.key = kn;
+        h.value = map->content[k + 1];
+    }
+    return h;
+}
+
+}  // namespace
+
+errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yamlKeyIndex* keyIndex) {
     edit::Node none;
     if (!root) return none;
     const YNode* cur = root;
@@ -143,23 +182,16 @@ errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path) {
             cur = cur->content[static_cast<size_t>(i)];
             line = cur->line;
         } else if (cur->isMap()) {
-            const YNode* key = nullptr;
-            const YNode* val = nullptr;
-            for (size_t k = 0; k + 1 < cur->content.size(); k += 2) {
-                const YNode* kn = cur->content[k];
-                if (!kn->isScalar() || kn->value != seg) continue;
-                if (key) {
-                    KeyPath upTo(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth + 1));
-                    return mapErr(errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", yamlsplice::ErrDuplicate,
-                                               JoinKey(upTo), key->line, kn->line),
-                                  {{yamlsplice::ErrDuplicate, ErrDuplicate}});
-                }
-                key = kn;
-                val = cur->content[k + 1];
+            yamlKeyIndex::hit h = keyIndex ? keyIndex->find(cur, seg) : scanMembers(cur, seg);
+            if (!h.key) return none;
+            if (h.second) {
+                KeyPath upTo(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth + 1));
+                return mapErr(errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", yamlsplice::ErrDuplicate,
+                                           JoinKey(upTo), h.key->line, h.second->line),
+                              {{yamlsplice::ErrDuplicate, ErrDuplicate}});
             }
-            if (!key) return none;
-            cur = val;
-            line = key->line;
+            cur = h.value;
+            line = h.key->line;
         } else {
             return none;
         }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/backend.h"
@@ -25,8 +26,25 @@ errs::Result<yamlRoot> parseRoot(std::string_view data);
 // would expand to more than 100000 visits.
 errs::Result<std::vector<Entry>> yamlEntries(const yamlsplice::Node* root);
 
-// What the path points at; a duplicated key on the path is an error.
-errs::Result<Node> yamlLookup(const yamlsplice::Node* root, const KeyPath& path);
+// The members of mappings indexed by key text, built once per mapping, so
+// that many lookups in one document do not scan the same mapping again.
+class yamlKeyIndex {
+public:
+    struct hit {
+        const yamlsplice::Node* key = nullptr;     // first occurrence
+        const yamlsplice::Node* value = nullptr;
+        const yamlsplice::Node* second = nullptr;  // a second occurrence, if any
+    };
+    // The entry whose scalar key is exactly text; key null when none.
+    hit find(const yamlsplice::Node* map, std::string_view text);
+
+private:
+    std::unordered_map<const yamlsplice::Node*, std::unordered_map<std::string_view, hit>> maps_;
+};
+
+// What the path points at; a duplicated key on the path is an error. With an
+// index, mappings are scanned once across calls.
+errs::Result<Node> yamlLookup(const yamlsplice::Node* root, const KeyPath& path, yamlKeyIndex* index = nullptr);
 
 // The node at the path with aliases followed, or null for any dead end.
 const yamlsplice::Node* walkNode(const yamlsplice::Node* root, const KeyPath& path);
