@@ -3,6 +3,7 @@
 #include "edit/backend.h"
 #include "edit/errors.h"
 #include "edit/yaml_walk.h"
+#include "yamlsplice/document.h"
 #include "yamlsplice/yamlsplice.h"
 
 namespace edit {
@@ -43,12 +44,13 @@ private:
 
 class yamlBackend : public Backend, public Appender {
 public:
+    // A file the editor refuses fails to load. The editor's own leaf list
+    // fails exactly when its parse does, so the parse alone decides, and its
+    // tree serves the listing too.
     errs::Result<std::vector<Entry>> Leaves(std::string_view data) const override {
-        auto checked = yamlsplice::Leaves(data);
+        auto checked = yamlsplice::parse(data);
         if (!checked.ok()) return mapErr(checked.error(), yamlErrors);
-        auto root = parseRoot(data);
-        if (!root.ok()) return root.error();
-        return yamlEntries(root.value().root);
+        return yamlEntries(checked.value().root);
     }
 
     errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
