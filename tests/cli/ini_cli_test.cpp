@@ -6,7 +6,9 @@
 namespace {
 
 using clitest::brix;
+using clitest::concat;
 using clitest::errLine;
+using clitest::replaced;
 using testsupport::fileExists;
 using testsupport::listDir;
 using testsupport::readFile;
@@ -26,20 +28,6 @@ const std::string sample =
 
 const std::string notKeyHint =
     "\n(az INI-ben csak egy szakasz.kulcs írható vagy törölhető, szakasz nem; egy szakasz kulcsait a get listázza)";
-
-// s with the only occurrence of from replaced by to.
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    size_t at = s.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    EXPECT_EQ(s.find(from, at + 1), std::string::npos) << from << " is not unique";
-    if (at != std::string::npos) s.replace(at, from.size(), to);
-    return s;
-}
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST(IniCli, ListShowsEncodingAndUtf8Text) {
     TempDir dir;
