@@ -35,7 +35,7 @@ bool anyWriteOption(const cliOptions& o) { return o.noBackup || o.dryRun || o.cr
 
 }  // namespace
 
-errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out) {
+errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out, std::ostream& diag) {
     auto parsed = parseArgs(args);
     if (!parsed.ok()) return parsed.error();
     const auto& pos = parsed.value().positional;
@@ -52,18 +52,18 @@ errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out) {
 
     if (command == "list") {
         if (anyWriteOption(opts)) return newUsageError(readOnlyOptions);
-        return cmdList(file, opts, out);
+        return cmdList(file, opts, out, diag);
     }
     if (command == "get") {
         if (anyWriteOption(opts)) return newUsageError(readOnlyOptions);
         if (cargs.size() != 1) return newUsageError("használat: brix <fájl> get <kulcs>");
-        return cmdGet(file, cargs[0], opts, out);
+        return cmdGet(file, cargs[0], opts, out, diag);
     }
     if (command == "unset") {
         if (opts.create || opts.typeSet || opts.json)
             return newUsageError("a --create, a --type és a --json csak a set/append/insert mellett értelmes");
         if (cargs.size() != 1) return newUsageError("használat: brix <fájl> unset <kulcs>");
-        return cmdUnset(file, cargs[0], opts, out);
+        return cmdUnset(file, cargs[0], opts, out, diag);
     }
     if (command == "set" || command == "append") {
         auto kv = setArgs(command, cargs);
@@ -71,11 +71,11 @@ errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out) {
         auto typ = writeType(opts);
         if (!typ.ok()) return typ.error();
         if (command == "set")
-            return usageForCallMistakes(cmdSet(file, kv.value().key, kv.value().value, typ.value(), opts, out));
+            return usageForCallMistakes(cmdSet(file, kv.value().key, kv.value().value, typ.value(), opts, out, diag));
         if (opts.create)
             return newUsageError(
                 "a --create csak a set mellett értelmes (az append meglévő listához fűz elemet)");
-        return usageForCallMistakes(cmdAppend(file, kv.value().key, kv.value().value, typ.value(), opts, out));
+        return usageForCallMistakes(cmdAppend(file, kv.value().key, kv.value().value, typ.value(), opts, out, diag));
     }
     if (command == "insert") {
         auto ia = insertArgs(cargs);
@@ -86,7 +86,7 @@ errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out) {
             return newUsageError(
                 "a --create csak a set mellett értelmes (az insert meglévő listába szúr be elemet)");
         return usageForCallMistakes(
-            cmdInsert(file, ia.value().key, ia.value().index, ia.value().value, typ.value(), opts, out));
+            cmdInsert(file, ia.value().key, ia.value().index, ia.value().value, typ.value(), opts, out, diag));
     }
     return newUsageError(
         "ismeretlen parancs; a fájl után: get, set, unset, append vagy insert (vagy semmi a listához)");

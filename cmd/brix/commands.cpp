@@ -10,9 +10,16 @@ namespace brix {
 
 namespace {
 
-// A document that must exist.
-errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts) {
+// A loaded document; a copy left by an interrupted save is pointed out.
+errs::Result<edit::Doc> loadAny(const std::string& path, const cliOptions& opts, std::ostream& diag) {
     auto d = edit::Load(path, opts.format, opts.encoding);
+    if (d.ok() && !d.value().Notice.empty()) diag << "brix: figyelem: " << d.value().Notice << "\n";
+    return d;
+}
+
+// A document that must exist.
+errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts, std::ostream& diag) {
+    auto d = loadAny(path, opts, diag);
     if (!d.ok()) return d.error();
     if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
     return d;
@@ -33,8 +40,8 @@ errs::Error finish(const edit::Doc& d, const edit::Result& r, const std::string&
 
 }  // namespace
 
-errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
+    auto d = load(file, opts, diag);
     if (!d.ok()) return d.error();
     std::string enc = d.value().Encoding();
     if (!enc.empty()) out << "kódolás: " << enc << "\n";
@@ -47,8 +54,8 @@ errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostrea
     return {};
 }
 
-errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
+    auto d = load(file, opts, diag);
     if (!d.ok()) return d.error();
     auto g = edit::Get(d.value(), key);
     if (!g.ok()) return g.error();
@@ -60,8 +67,8 @@ errs::Error cmdGet(const std::string& file, const std::string& key, const cliOpt
 }
 
 errs::Error cmdSet(const std::string& file, const std::string& key, const std::string& value,
-                   const std::string& type, const cliOptions& opts, std::ostream& out) {
-    auto d = edit::Load(file, opts.format, opts.encoding);
+                   const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
+    auto d = loadAny(file, opts, diag);
     if (!d.ok()) return d.error();
     if (!d.value().Exists && !opts.create)
         return errs::Errorf("%s: a fájl nem létezik (új fájl létrehozásához: --create)", file);
@@ -71,8 +78,8 @@ errs::Error cmdSet(const std::string& file, const std::string& key, const std::s
 }
 
 errs::Error cmdAppend(const std::string& file, const std::string& key, const std::string& value,
-                      const std::string& type, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+                      const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
+    auto d = load(file, opts, diag);
     if (!d.ok()) return d.error();
     auto r = edit::addElem(d.value(), key, value, type, opts.json, 0, true);
     if (!r.ok()) return r.error();
@@ -80,16 +87,16 @@ errs::Error cmdAppend(const std::string& file, const std::string& key, const std
 }
 
 errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t index, const std::string& value,
-                      const std::string& type, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+                      const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
+    auto d = load(file, opts, diag);
     if (!d.ok()) return d.error();
     auto r = edit::addElem(d.value(), key, value, type, opts.json, index, false);
     if (!r.ok()) return r.error();
     return finish(d.value(), r.value(), elemMessage(r.value(), false, "beszúrva"), out, opts);
 }
 
-errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
+    auto d = load(file, opts, diag);
     if (!d.ok()) return d.error();
     auto r = edit::Unset(d.value(), key);
     if (!r.ok()) return r.error();

@@ -10,14 +10,14 @@
 
 namespace brix {
 
-errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out);
-errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out);
+errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out, std::ostream& diag);
+errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out, std::ostream& diag);
 errs::Error cmdSet(const std::string& file, const std::string& key, const std::string& value,
-                   const std::string& type, const cliOptions& opts, std::ostream& out);
+                   const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag);
 errs::Error cmdAppend(const std::string& file, const std::string& key, const std::string& value,
-                      const std::string& type, const cliOptions& opts, std::ostream& out);
+                      const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag);
 errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t index, const std::string& value,
-                      const std::string& type, const cliOptions& opts, std::ostream& out);
-errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out);
+                      const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag);
+errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out, std::ostream& diag);
 
 }  // namespace brix

@@ -34,7 +34,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& d
         out << "brix " << version << "\n";
         return 0;
     }
-    if (auto err = runCLI(args, out)) return fail(diag, err);
+    if (auto err = runCLI(args, out, diag)) return fail(diag, err);
     return 0;
 }
 

@@ -18,6 +18,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& d
 int fail(std::ostream& diag, const errs::Error& err);
 
 // A file command: options, command selection and its handler.
-errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out);
+errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out, std::ostream& diag);
 
 }  // namespace brix

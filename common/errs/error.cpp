@@ -1,5 +1,9 @@
 #include "errs/error.h"
 
+#include <stdexcept>
+
+#include "errs/result.h"
+
 namespace errs {
 
 namespace {
@@ -73,6 +77,10 @@ Error Join(const std::vector<Error>& list) {
     }
     if (kept.empty()) return Error();
     return Wrap(std::move(text), std::move(kept));
+}
+
+void valueOfError(const Error& err) {
+    throw std::logic_error("egy sikertelen művelet eredményét olvasták: " + err.text());
 }
 
 }  // namespace errs

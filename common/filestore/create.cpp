@@ -1,5 +1,8 @@
+#include <chrono>
+
 #include "filestore/filestore.h"
 #include "filestore/internal.h"
+#include "platform/file.h"
 #include "platform/file_write.h"
 #include "platform/fs.h"
 #include "platform/oserror.h"
@@ -42,10 +45,43 @@ errs::Result<std::string> writeTemp(const std::string& path, std::string_view da
     return tmp.path;
 }
 
+bool isTempOf(std::string_view name, std::string_view base) {
+    const std::string_view suffix = ".tmp";
+    if (name.size() < base.size() + 2 + suffix.size() || name[0] != '.') return false;
+    name.remove_prefix(1);
+    if (!name.starts_with(base) || name[base.size()] != '.') return false;
+    name.remove_prefix(base.size() + 1);
+    if (!name.ends_with(suffix)) return false;
+    name.remove_suffix(suffix.size());
+    if (name.empty()) return false;
+    for (char c : name)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+void removeStaleTemps(const std::string& path) {
+    constexpr int64_t kMinuteNanos = 60'000'000'000;
+    const std::string dir = dirOf(path);
+    const std::string base = baseOf(path);
+    auto names = platform::ListDir(dir);
+    if (!names.ok()) return;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    for (const auto& name : names.value()) {
+        if (!isTempOf(name, base)) continue;
+        const std::string full = dir + "/" + name;
+        auto info = platform::Lstat(full);
+        if (!info.ok() || !info.value().isRegular) continue;
+        if (now - info.value().mtimeNanos > kMinuteNanos) (void)platform::Remove(full);
+    }
+}
+
 errs::Error createNew(const std::string& path, std::string_view data, uint32_t perm) {
     auto existing = platform::Lstat(path);
     if (existing.ok()) return createdMeanwhile(path);
     if (!errs::Is(existing.error(), platform::ErrNotExist)) return fileErr(path, existing.error(), false);
+    removeStaleTemps(path);
     const std::string dir = dirOf(path);
     if (auto err = platform::MkdirAll(dir, 0755)) return fileErr(dir, err, true);
     return renameInto(path, data, perm);

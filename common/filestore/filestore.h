@@ -1,12 +1,23 @@
 // File storage: whole files read as bytes and replaced safely.
 //
+// Only regular files are read or written. Reading takes a shared lock on the
+// file and writing an exclusive one, so no brix reader sees a half-written
+// file and two writers never interleave; a writer waits for the other.
+//
 // WriteFile writes only when the file on disk still holds exactly the content
-// that was read (ErrChanged otherwise), makes the backup <file>.bak first when
-// asked (with the source's permissions and access ACL; the file stays untouched
-// when the backup fails), overwrites an existing file in place and reads it
-// back, and brings a new file into being through a temporary file and a
-// rename, so that it is never seen half-written. No temporary file is left
-// behind. Refused permissions come back as short messages (permError).
+// that was read (ErrChanged otherwise; checked again right before the first
+// byte changes). Before an existing file is overwritten in place, a complete
+// copy of its previous content is made durable beside it (<file>.brix-elozo)
+// and the space for the new content is reserved, so a full disk changes
+// nothing and a kill at any instant leaves the previous content either in the
+// file or in that copy. After the new content is flushed and read back, the
+// copy becomes <file>.bak (with the source's permissions and access ACL) or,
+// without a backup, is removed. A copy left behind by an interrupted save is
+// reported by the next read and blocks further saves until the user removes
+// it. A new file comes into being through a temporary file and a rename, so
+// it is never seen half-written; temporary files of interrupted creations are
+// cleared away by the next save. Refused permissions come back as short
+// messages (permError).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +45,9 @@ struct permError {
 struct ReadResult {
     std::string data;
     bool exists = false;  // false: the file or a directory on its path is missing
+    // One line for the user when an interrupted save left the previous content
+    // beside the file; empty otherwise.
+    std::string notice;
 };
 
 // The whole content of a file. A missing file is no error: it yields empty
@@ -54,7 +68,10 @@ struct WriteOptions {
 
 // Replaces the content of path with data. orig is the content ReadFile gave,
 // absent when the file did not exist then. Equal orig and data write nothing.
-errs::Error WriteFile(const std::string& path, const std::optional<std::string>& orig,
-                      std::string_view data, const WriteOptions& opts = {});
+errs::Error WriteFile(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
+                      const WriteOptions& opts = {});
+
+// Where an interrupted save of path keeps the previous content.
+std::string RecoveryPath(const std::string& path);
 
 }  // namespace filestore

@@ -1,15 +1,22 @@
 // The steps of file storage, shared by its source files.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "errs/errs.h"
+#include "filestore/filestore.h"
+#include "platform/file.h"
 #include "platform/file_write.h"
 
 namespace filestore {
+
+// How long a reader or writer waits for another one to finish with the file.
+inline constexpr std::chrono::milliseconds kLockWait{30000};
 
 // A permission failure turned into a permError for path; any other error, or
 // one that already holds a permError, unchanged.
@@ -26,26 +33,55 @@ inline std::string backupPath(const std::string& path) { return path + ".bak"; }
 // running privileged, its owner and group.
 errs::Error copyACL(const std::string& source, const std::string& target);
 
-// Writes the backup at backup with content, carrying perm (plus owner write)
-// and the access rules of source.
-errs::Error writeBackup(const std::string& backup, const std::string& source, std::string_view content,
-                        uint32_t perm);
-// The backup step of a replacement, with the message of a failed backup.
+// A complete copy of content in a fresh temporary file beside path, with perm
+// plus owner write and the access rules of path; returns its name. Nothing is
+// left behind on failure.
+errs::Result<std::string> writeCopy(const std::string& path, std::string_view content, uint32_t perm);
+// Refuses anything but a regular file (or nothing) at the backup path: a
+// link, directory or FIFO there is never replaced.
+errs::Error checkBackupSlot(const std::string& backup);
+// Writes the backup of path through a temporary file renamed over
+// <path>.bak, with the message of a failed backup.
 errs::Error backupStep(const std::string& path, std::string_view content, uint32_t perm);
-
-// Truncates, writes data, flushes and closes an opened file; all failures joined.
-errs::Error writeOpened(platform::WriteHandle& file, std::string_view data);
 
 // Writes data into a fresh temporary file beside path and gives it perm;
 // returns its name. Nothing is left behind on failure.
 errs::Result<std::string> writeTemp(const std::string& path, std::string_view data, uint32_t perm);
+// Whether name is one of our temporary files for path ("." + base + ".N.tmp").
+bool isTempOf(std::string_view name, std::string_view base);
+// Removes temporary files of path left by interrupted runs: only ours and only
+// those older than a minute, so that a save in progress keeps its own.
+void removeStaleTemps(const std::string& path);
 
 // A file that did not exist when read: created complete through a rename.
 errs::Error createNew(const std::string& path, std::string_view data, uint32_t perm);
 
-// Replaces an existing file through a temporary file (no read-back).
+// Replaces an existing file through a temporary file and a rename (no
+// read-back); the caller holds the file's lock.
 errs::Error replaceAtomic(const std::string& path, std::string_view data, uint32_t perm, bool backup,
                           std::string_view backupContent);
+
+// Whether the open file holds exactly content, read in pieces.
+errs::Result<bool> holds(const platform::File& file, std::string_view content);
+
+// The points of an in-place save, in order, where a test can stop the process,
+// change the file, or make the step fail (a returned error counts as the
+// step's own failure).
+enum class Step {
+    Check,      // locked, before the content is compared with what was read
+    Copy,       // before the copy of the previous content is written
+    Recheck,    // the copy is durable; before the last comparison
+    Reserve,    // before space is reserved for the new content
+    Overwrite,  // before each piece of the new content is written
+    Flush,      // written; before it is flushed to stable storage
+    ReadBack,   // flushed; before it is read back
+    Finish,     // verified; before the copy becomes the backup or goes
+};
+using StepHook = std::function<errs::Error(Step)>;
+
+// WriteFile with a hook called at each step.
+errs::Error writeFileWith(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
+                          const WriteOptions& opts, const StepHook& hook);
 
 using RenameFunc = std::function<errs::Error(const std::string&, const std::string&)>;
 using PauseFunc = std::function<void()>;

@@ -15,5 +15,14 @@ inline constexpr const char* kTempACLFailed = "%s: a config jogosultsága nem vi
 inline constexpr const char* kWriteFailedWithBackup = "%w; az előző tartalom: %s";
 inline constexpr const char* kReadBackDiffers = "%s: a kiírt tartalom visszaolvasva eltér";
 inline constexpr const char* kPreviousContentAt = "; az előző tartalom: ";
+inline constexpr const char* kNotChanged = "%w; a fájl nem változott";
+inline constexpr const char* kCopyFailed = "az előző tartalom másolata nem készült el: %w; a fájl nem változott";
+inline constexpr const char* kBackupNotMoved = "%s: a mentés sikerült, de a biztonsági másolat nem került a helyére: %w; az előző tartalom: %s";
+inline constexpr const char* kLeftoverCopy = "%s egy megszakadt mentés előtti tartalma megmaradt itt: %s";
+inline constexpr const char* kLeftoverRefused = "%s: egy megszakadt mentés előtti tartalma megmaradt itt: %s; nézd át (ha a fájl sérült, ebből állítsd vissza), majd töröld; addig a fájl nem változik";
+
+// The complete previous content of a file while it is being overwritten in
+// place, beside it under this suffix; a kill leaves it behind for the user.
+inline constexpr const char* kRecoverySuffix = ".brix-elozo";
 
 }  // namespace filestore::msg

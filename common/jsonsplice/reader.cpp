@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,9 @@ errs::Result<VTree> tokenTree(std::string_view bytes) {
     bool ok = false;
     try {
         ok = json::sax_parse(input.begin(), input.end(), &builder);
+    } catch (const std::bad_alloc&) {
+        // Running out of memory says nothing about the text: not a parse error.
+        throw;
     } catch (const std::exception& e) {
         return errs::New(e.what());
     }

@@ -15,6 +15,7 @@ inline const errs::Error ErrNotExist = errs::Sentinel("a fájl nem létezik");
 inline const errs::Error ErrExist = errs::Sentinel("a fájl már létezik");
 inline const errs::Error ErrPermission = errs::Sentinel("hozzáférés megtagadva");
 inline const errs::Error ErrBusy = errs::Sentinel("a fájlt egy másik folyamat használja");
+inline const errs::Error ErrNoSpace = errs::Sentinel("nincs elég hely a lemezen");
 
 struct OsError {
     std::string op;
@@ -25,7 +26,7 @@ struct OsError {
 // The system's description of an error number, in Hungarian where we have one.
 std::string describe(int code);
 
-// "op path: description", wrapping the matching sentinel (if any) and carrying
+// "path: description (operation)", in Hungarian, wrapping the matching sentinel (if any) and carrying
 // an OsError record.
 errs::Error osError(const std::string& op, const std::string& path, int code);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/env.h"
+#include "platform/file.h"
 #include "platform/file_attr.h"
 #include "platform/file_write.h"
 #include "platform/fs.h"

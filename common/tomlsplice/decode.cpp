@@ -1,6 +1,7 @@
 // The only user of the generic TOML decoder; it is expensive to compile, so
 // everything else sees the decoded value as our own SValue.
 #include <exception>
+#include <new>
 
 #include <toml++/toml.h>
 
@@ -75,6 +76,8 @@ bool decodeTOML(std::string_view body, SValue* out, int* line) {
     } catch (const toml::parse_error& e) {
         *line = static_cast<int>(e.source().begin.line);
         return false;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "tomlsplice/scanner.h"
 
@@ -368,6 +369,8 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     errs::Error built;
     try {
         built = b.build();
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         built = errs::New("feldolgozási hiba");
     }

@@ -221,8 +221,11 @@ errs::Result<Tree> read(std::string_view body, bool* second) {
 errs::Result<Tree> readDocument(std::string_view body, bool* second) {
     try {
         return read(body, second);
+    } catch (const std::bad_alloc&) {
+        // Running out of memory says nothing about the text: not a parse error.
+        throw;
     } catch (...) {
-        // Out of memory or any other internal failure: never end the process.
+        // Any other internal failure: never end the process.
         return ErrParserFault;
     }
 }

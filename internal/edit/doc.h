@@ -14,6 +14,9 @@ struct Doc {
     std::string Path;
     std::string Data;
     bool Exists = false;
+    // A line for the user about a copy left beside the file by an
+    // interrupted save; empty when there is none.
+    std::string Notice;
     std::vector<Entry> Leaves;
     BackendPtr backend;
 

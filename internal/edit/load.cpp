@@ -9,7 +9,12 @@ errs::Result<Doc> Load(const std::string& path, std::string_view format, std::st
     if (!backend.ok()) return backend.error();
     auto read = filestore::ReadFile(path);
     if (!read.ok()) return read.error();
-    return FromBytes(path, std::move(read.value().data), read.value().exists, backend.value());
+    auto d = FromBytes(path, std::move(read.value().data), read.value().exists, backend.value());
+    std::string& notice = read.value().notice;
+    // A file that no longer parses may be what the interrupted save left.
+    if (!d.ok()) return notice.empty() ? d.error() : errs::Errorf("%w\n(%s)", d.error(), notice);
+    d.value().Notice = std::move(notice);
+    return d;
 }
 
 }  // namespace edit

@@ -186,7 +186,7 @@ errs::Result<Result> Unset(const Doc& d, std::string_view key) {
 
 errs::Error Save(const Doc& d, const Result& r, bool backup) {
     if (!r.Changed) return {};
-    std::optional<std::string> orig;
+    std::optional<std::string_view> orig;
     if (d.Exists) orig = d.Data;
     filestore::WriteOptions opts;
     opts.Backup = backup;

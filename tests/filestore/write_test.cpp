@@ -202,7 +202,10 @@ TEST_F(InPlaceWrite, FailedWriteNamesTheBackup) {
         fstest::FileSizeLimit limit(4096);
         auto err = filestore::WriteFile(path, std::string(kOrig), big, withBackup(false));
         ASSERT_TRUE(err);
-        EXPECT_EQ(err.text().find("az előző tartalom"), std::string::npos) << err.text();
+        // Without a backup the copy made for the save keeps the previous content.
+        const std::string copy = path + ".brix-elozo";
+        EXPECT_TRUE(err.text().ends_with("; az előző tartalom: " + copy)) << err.text();
+        EXPECT_EQ(readFile(copy), kOrig);
     }
 }
 

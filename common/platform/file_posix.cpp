@@ -1,0 +1,221 @@
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/file.h"
+#include "platform/file_write.h"
+#include "platform/oserror.h"
+#include "platform/posix_internal.h"
+
+namespace platform {
+
+namespace {
+
+int openRetrying(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+const char* kindOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "könyvtár";
+    if (S_ISFIFO(st.st_mode)) return "csővezeték (FIFO)";
+    if (S_ISSOCK(st.st_mode)) return "socket";
+    return "eszköz";
+}
+
+errs::Error notRegular(const std::string& op, const std::string& path, const struct stat& st) {
+    int code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    std::string text = errs::Sprintf("%s: %s, hanem %s; csak közönséges fájl olvasható és írható", path,
+                                     ErrNotRegular.text(), kindOf(st));
+    return errs::Record(OsError{op, path, code}, std::move(text), {ErrNotRegular});
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+errs::Result<File> OpenFile(const std::string& path, Access access) {
+    // Non-blocking, so that opening a FIFO returns at once; the type is
+    // checked on the open descriptor before anything is read.
+    int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = openRetrying(path, flags);
+    if (fd < 0) {
+        int code = errno;
+        // A directory cannot be opened for writing; say what it is.
+        struct stat st {};
+        if (code == EISDIR && ::stat(path.c_str(), &st) == 0) return notRegular("open", path, st);
+        return osError("open", path, code);
+    }
+    File f(fd, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return osError("stat", path, errno);
+    if (!S_ISREG(st.st_mode)) return notRegular("open", path, st);
+    if (access == Access::ReadWrite && IsReadOnlyMode(static_cast<uint32_t>(st.st_mode & 0777)))
+        return osError("open", path, EACCES);
+    // Regular files ignore the flag, but blocking semantics are what the
+    // rest expects.
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return f;
+}
+
+errs::Error File::Lock(LockMode mode, std::chrono::milliseconds timeout) {
+    const int op = (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        if (::flock(fd_, op) == 0) return {};
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return osError("lock", path_, errno);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return errs::Record(OsError{"lock", path_, EWOULDBLOCK},
+                                errs::Sprintf("%s: %s; próbáld újra később", path_, ErrLocked.text()),
+                                {ErrLocked});
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+}
+
+errs::Result<FileInfo> File::Info() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return osError("stat", path_, errno);
+    return statInfo(st);
+}
+
+bool File::IsAt(const std::string& path) const {
+    struct stat mine {};
+    struct stat there {};
+    if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &there) != 0) return false;
+    return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+errs::Result<size_t> File::ReadAt(uint64_t offset, char* buf, size_t size) const {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(fd_, buf + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return osError("read", path_, errno);
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+errs::Result<std::string> File::ReadAll() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return osError("stat", path_, errno);
+    std::string data;
+    size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    data.resize(cap);
+    size_t len = 0;
+    for (;;) {
+        if (len == data.size()) data.resize(data.size() + (1 << 16));
+        auto n = ReadAt(len, data.data() + len, data.size() - len);
+        if (!n.ok()) return n.error();
+        len += n.value();
+        // A short read is the end of the file.
+        if (len < data.size()) break;
+    }
+    data.resize(len);
+    return data;
+}
+
+errs::Error File::WriteAt(uint64_t offset, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return osError("write", path_, errno);
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+    }
+    return {};
+}
+
+errs::Error File::Reserve(uint64_t size) {
+    if (size == 0) return {};
+    int rc;
+    do {
+        rc = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) return {};
+    if (errno == EOPNOTSUPP || errno == ENOSYS) return {};
+    return osError("reserve", path_, errno);
+}
+
+errs::Error File::Resize(uint64_t size) {
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR) return osError("truncate", path_, errno);
+    }
+    return {};
+}
+
+errs::Error File::Sync() {
+    while (::fsync(fd_) != 0) {
+        if (errno != EINTR) return osError("sync", path_, errno);
+    }
+    return {};
+}
+
+errs::Error File::Close() {
+    if (fd_ < 0) return {};
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) return osError("close", path_, errno);
+    return {};
+}
+
+errs::Error SyncDir(const std::string& dir) {
+    int fd = openRetrying(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return osError("open", dir, errno);
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    int code = errno;
+    ::close(fd);
+    // Some file systems cannot flush a directory; the entries are then as
+    // durable as they get.
+    if (rc != 0 && code != EINVAL && code != EROFS) return osError("sync", dir, code);
+    return {};
+}
+
+errs::Result<std::vector<std::string>> ListDir(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return osError("opendir", dir, errno);
+    std::vector<std::string> names;
+    while (struct dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        names.emplace_back(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+}  // namespace platform
