@@ -32,10 +32,24 @@ std::string_view bytesOf(const doc& d, size_t start, size_t end) { return d.data
 
 size_t asIndex(ptrdiff_t i) { return static_cast<size_t>(i); }
 
-// A new key line after the section's last key, in that key's style; right
-// after the header when the section has none.
+// The line after which a new key follows anchor: indented lines that are no
+// keys right below it continue its value for other readers of the file
+// (setup.cfg, tox.ini), and must keep following it.
+size_t lastContinuation(const doc& d, size_t anchor) {
+    size_t at = anchor;
+    while (at + 1 < d.lines.size()) {
+        const line& l = d.lines[at + 1];
+        if (l.kind != lineOther || l.ind == l.start) break;
+        ++at;
+    }
+    return at;
+}
+
+// A new key line after the section's last key (and its continuation lines),
+// in that key's style; right after the header when the section has none.
 splice planNewKey(const doc& d, const section& sec, const keyBytes& kb) {
     const line& anchor = d.lines[asIndex(sec.keys.empty() ? sec.header : static_cast<ptrdiff_t>(sec.keys.back()))];
+    const line& after = sec.keys.empty() ? anchor : d.lines[lastContinuation(d, sec.keys.back())];
     std::string text;
     if (!sec.keys.empty()) {
         std::string_view beforeEq = bytesOf(d, anchor.nameE, anchor.eq);
@@ -45,9 +59,9 @@ splice planNewKey(const doc& d, const section& sec, const keyBytes& kb) {
     } else {
         text.append(kb.key).append("=").append(kb.value);
     }
-    if (anchor.terminated()) {
-        text.append(bytesOf(d, anchor.end, anchor.next));
-        return splice{anchor.next, anchor.next, std::move(text)};
+    if (after.terminated()) {
+        text.append(bytesOf(d, after.end, after.next));
+        return splice{after.next, after.next, std::move(text)};
     }
     // The file keeps ending without a terminator.
     return splice{d.data.size(), d.data.size(), d.eol + text};

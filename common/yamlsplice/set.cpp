@@ -1,6 +1,7 @@
 #include "yamlsplice/set.h"
 
 #include "yamlsplice/errors.h"
+#include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
 #include "yamlsplice/spans.h"
 #include "yamlsplice/verify.h"
@@ -36,6 +37,11 @@ errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view l
 
 errs::Result<Edit> insertBlock(const Doc& d, long afterLine, long indent, const Path& segments, const Generic& v,
                                std::string_view label) {
+    // Every new level is indented further, so the text grows with the square
+    // of the depth; no configuration nests new keys this deep.
+    if (segments.size() > static_cast<size_t>(maxLiteralDepth))
+        return errs::Errorf("%s: %w: az új kulcs túl mélyen ágyazott (legfeljebb %d új szint)", label, ErrUnsupported,
+                            maxLiteralDepth);
     auto value = render(v, Style::Plain);
     if (!value.ok()) return errs::Errorf("%s: %w", label, value.error());
     std::string block;

@@ -88,6 +88,18 @@ std::string Printable(std::string_view value) {
     return quoteValue(value);
 }
 
+std::string DisplayKey(const KeyPath& path) {
+    bool plain = true;
+    for (const auto& seg : path) plain = plain && !needsQuoting(seg);
+    if (plain) return JoinKey(path);
+    std::string out;
+    for (const auto& seg : path) {
+        if (!out.empty()) out += '.';
+        out += needsQuoting(seg) ? quoteValue(seg) : JoinKey({seg});
+    }
+    return out;
+}
+
 std::string DisplayValue(const KeyPath& path, std::string_view value, int, std::string_view, bool mask) {
     if (mask && IsSecret(path) && !value.empty()) return "***";
     return Printable(value);
@@ -106,7 +118,7 @@ std::string FormatEntries(const std::vector<Entry>& entries, bool mask) {
     values.reserve(entries.size());
     size_t keyWidth = 0, valueWidth = 0;
     for (const auto& e : entries) {
-        keys.push_back(JoinKey(e.Path));
+        keys.push_back(DisplayKey(e.Path));
         values.push_back(DisplayValue(e.Path, e.Value, e.Line, e.Tag, mask));
         keyWidth = std::max(keyWidth, charCount(keys.back()));
         size_t vw = charCount(values.back());

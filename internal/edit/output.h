@@ -37,6 +37,10 @@ std::string DisplayValue(const KeyPath& path, std::string_view value, int line, 
 // The value unchanged, or quoted with escapes when it holds control
 // characters or line separators.
 std::string Printable(std::string_view value);
+// A key as listings show it: its key text, with every segment that holds a
+// line break, tab or other control character quoted and escaped, so that one
+// value stays one row.
+std::string DisplayKey(const KeyPath& path);
 
 // The text padded with spaces to width characters.
 std::string pad(std::string_view text, size_t width);

@@ -190,3 +190,20 @@ TEST(FormatEntries, QuotedAndMaskedValuesAreMeasuredAsShown) {
 }
 
 }  // namespace
+
+// A key with a line break must not start a row of its own, nor forge one.
+TEST(FormatEntries, KeysWithControlCharactersAreQuoted) {
+    const std::vector<edit::Entry> es = {
+        entry({"x\ny", "z  99  1. sor\nq"}, "v", 1),
+        entry({"a.b", "t\tab"}, "w", 2),
+        entry({"plain", "b.c"}, "u", 3),
+    };
+    const std::string first = "\"x\\ny\".\"z  99  1. sor\\nq\"";
+    const std::string second = "\"a.b\".\"t\\tab\"";
+    const std::string third = "plain.\"b.c\"";
+    const size_t width = first.size();
+    EXPECT_EQ(edit::FormatEntries(es, false),
+              first + sp(2) + "v  1. sor\n" +
+              second + sp(width - second.size() + 2) + "w  2. sor\n" +
+              third + sp(width - third.size() + 2) + "u  3. sor\n");
+}

@@ -165,5 +165,23 @@ TEST(Set, Refusals) {
     }
 }
 
+// New levels are indented ever further: a long key path would write text that
+// grows with the square of its length, so it is refused past 100 new levels.
+TEST(Set, NewKeyNestingIsBounded) {
+    for (const char* in : {"a: 1\n", "a:\n  b: 1\n", ""}) {
+        Path ok(100, "k"), deep(101, "k");
+        auto r = Set(in, ok, 1);
+        ASSERT_TRUE(r.ok()) << in << r.error().text();
+        auto refused = Set(in, deep, 1);
+        ASSERT_FALSE(refused.ok()) << in;
+        EXPECT_TRUE(errs::Is(refused.error(), ErrUnsupported)) << refused.error().text();
+        EXPECT_NE(refused.error().text().find("túl mélyen ágyazott (legfeljebb 100 új szint)"), std::string::npos);
+    }
+    // Below an existing mapping, only the levels that are new count.
+    Path under = {"a"};
+    for (int i = 0; i < 100; ++i) under.push_back("k");
+    EXPECT_TRUE(Set("a:\n  b: 1\n", under, 1).ok());
+}
+
 }  // namespace
 }  // namespace yamlsplice
