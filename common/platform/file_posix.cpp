@@ -63,9 +63,11 @@ errs::Result<File> OpenFile(const std::string& path, Access access) {
     int fd = openRetrying(path, flags);
     if (fd < 0) {
         int code = errno;
-        // A directory cannot be opened for writing; say what it is.
+        // A directory cannot be opened for writing, nor a socket at all; say
+        // what stands there instead.
         struct stat st {};
-        if (code == EISDIR && ::stat(path.c_str(), &st) == 0) return notRegular("open", path, st);
+        if (code != ENOENT && code != ENOTDIR && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return notRegular("open", path, st);
         return osError("open", path, code);
     }
     File f(fd, path);
