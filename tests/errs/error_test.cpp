@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "errs/errs.h"
 
 namespace {
@@ -101,6 +103,20 @@ TEST(Result, HoldsValueOrError) {
     errs::Result<std::string> moved(std::string("abc"));
     std::string taken = std::move(moved).value();
     EXPECT_EQ(taken, "abc");
+}
+
+// Reading the value of a failure is a bug that must surface in release
+// builds too, with the error it hid.
+TEST(Result, ValueOfAnErrorThrowsInEveryBuild) {
+    errs::Result<std::string> bad(errs::Errorf("%w!", ErrA));
+    try {
+        (void)bad.value();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find(bad.error().text()), std::string::npos) << e.what();
+    }
+    EXPECT_THROW((void)std::move(bad).value(), std::logic_error);
+    EXPECT_THROW((void)bad->size(), std::logic_error);
 }
 
 }  // namespace
