@@ -14,6 +14,13 @@ std::optional<std::string> Getenv(const std::string& name) {
     return std::string(v);
 }
 
+errs::Result<std::string> WorkingDir() {
+    std::string buf(PATH_MAX, '\0');
+    if (!::getcwd(buf.data(), buf.size())) return osError("getcwd", ".", errno);
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
 errs::Result<std::string> ExecutablePath() {
     std::string buf(PATH_MAX, '\0');
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());

@@ -131,6 +131,33 @@ std::string toLower(std::string_view s) {
     return out;
 }
 
+namespace {
+
+char32_t simpleFold(char32_t cp) {
+    auto up = utf8proc_toupper(static_cast<utf8proc_int32_t>(cp));
+    return static_cast<char32_t>(utf8proc_tolower(up));
+}
+
+}  // namespace
+
+bool equalFold(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        size_t n, m;
+        char32_t x = decodeRune(a, i, &n);
+        char32_t y = decodeRune(b, j, &m);
+        bool badX = x == 0xFFFD && n == 1, badY = y == 0xFFFD && m == 1;
+        if (badX || badY) {
+            if (!(badX && badY && a[i] == b[j])) return false;
+        } else if (x != y && simpleFold(x) != simpleFold(y)) {
+            return false;
+        }
+        i += n;
+        j += m;
+    }
+    return i == a.size() && j == b.size();
+}
+
 std::string asciiLower(std::string_view s) {
     std::string out(s);
     for (char& c : out)

@@ -37,6 +37,10 @@ std::string_view trimSpace(std::string_view s);
 // Full Unicode lower-casing; invalid bytes are kept as they are.
 std::string toLower(std::string_view s);
 
+// Whether a and b are equal under simple Unicode case folding (ſ and s, the
+// Kelvin sign and k are equal); invalid bytes must match exactly.
+bool equalFold(std::string_view a, std::string_view b);
+
 // Lower-casing of the ASCII letters only.
 std::string asciiLower(std::string_view s);
 

@@ -31,3 +31,17 @@ TEST(Unicode, Validity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Unicode, EqualFold) {
+    EXPECT_TRUE(unicode::equalFold("Settings.JSON", "settings.json"));
+    EXPECT_TRUE(unicode::equalFold("\xC5\xBF" "ettings.json", "settings.json"));  // long s
+    EXPECT_TRUE(unicode::equalFold("\xE2\x84\xAA" "ey", "key"));                 // Kelvin sign
+    EXPECT_TRUE(unicode::equalFold("ÁRVÍZ", "árvíz"));
+    EXPECT_FALSE(unicode::equalFold(".gitx", ".git"));
+    EXPECT_FALSE(unicode::equalFold("a\xFF", "a\xFE"));
+    EXPECT_TRUE(unicode::equalFold("a\xFF", "A\xFF"));
+}
+
+}  // namespace
