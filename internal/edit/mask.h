@@ -1,0 +1,55 @@
+// Keeping secret values out of write reports and diffs.
+//
+// Sensitive tells whether a write shows or changes the value of a secret key
+// (the caller then hides values and shows no diff). RedactedDiff masks every
+// diff line that could show a secret value: lines of secret leaves, lines
+// naming a secret key, and lines holding a secret value in any form the file
+// could spell it (plain, JSON-escaped, quoted with escapes, YAML
+// single-quoted, one line of a multi-line value).
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edit/doc.h"
+#include "edit/output.h"
+#include "edit/write.h"
+
+namespace edit {
+
+// The text that replaces a diff line that could show a secret value.
+inline constexpr const char* kSecretLineMask = "(titkos értéket tartalmazó sor – rejtve)";
+
+bool Sensitive(const Doc& d, const Result& r);
+
+struct RedactedLines {
+    std::vector<DiffLine> Lines;
+    bool ok = false;  // false: the new content could not be read; show no diff
+};
+RedactedLines RedactedDiff(const Doc& d, const Result& r);
+
+// Line numbers that hold secret values, a multi-line value with all its lines.
+std::set<int> secretLines(const std::vector<Entry>& leaves, int lineCount);
+// Whether a word of the line is a secret key name.
+bool secretText(std::string_view line);
+
+// The values of the secret leaves of one diff and the forms they take in text.
+class secretMatcher {
+public:
+    explicit secretMatcher(const std::vector<const std::vector<Entry>*>& leafLists);
+    // Whether the line shows one of the values.
+    bool match(std::string_view line) const;
+
+    std::vector<std::string> forms;
+    std::vector<std::string> values;
+};
+
+// The value as a JSON encoder writes it between the quotes of a string.
+std::string jsonEscaped(std::string_view value, bool html);
+// The inside of a double-quoted string with its escapes resolved; false when
+// an escape is invalid.
+bool unescapeQuoted(std::string_view text, std::string* out);
+
+}  // namespace edit

@@ -1,0 +1,144 @@
+// Secret values never show in a masked diff, whatever form the file gives them.
+#include <gtest/gtest.h>
+
+#include "docs.h"
+#include "edit/mask.h"
+#include "edit/write.h"
+
+namespace {
+
+using edittest::doc;
+
+struct EditCase {
+    const char* name;
+    const char* file;
+    std::string content;
+    const char* op;  // set, unset, append
+    const char* key;
+    const char* value;
+    std::string secret;  // must not appear in any diff line
+    bool changedLineShown;  // some line of the diff stays readable
+};
+
+errs::Result<edit::Result> apply(const edit::Doc& d, const EditCase& c) {
+    std::string op = c.op;
+    if (op == "set") return edit::Set(d, c.key, c.value, "", false);
+    if (op == "unset") return edit::Unset(d, c.key);
+    return edit::addElem(d, c.key, c.value, "", false, 0, true);
+}
+
+TEST(RedactedDiff, NoLineShowsASecretInAnyForm) {
+    const EditCase cases[] = {
+        {"JSON escaped form on another key's line", "c.json",
+         "{\n  \"db\": {\"password\": \"p\\\"w\\\\x\", \"host\": \"h\"},\n  \"note\": \"p\\\"w\\\\x\"\n}\n", "set",
+         "note", "plain", "p\\\"w\\\\x", true},
+        {"JSON neighbour of a secret stays readable", "c.json",
+         "{\n  \"password\": \"s3cr3t\",\n  \"host\": \"h\"\n}\n", "set", "host", "db.local", "s3cr3t", true},
+        {"JSON html-escaped form", "c.json", "{\n  \"token\": \"a<b\",\n  \"x\": \"a\\u003cb\"\n}\n", "set", "x",
+         "y", "a\\u003cb", true},
+        {"TOML multi-line secret, every line", "c.toml", "password = \"\"\"\nfirst-part\nsecond-part\"\"\"\nx = 1\n",
+         "unset", "password", "", "second-part", false},
+        {"YAML single-quoted form", "c.yaml", "api_key: 'it''s'\nx: 'it''s'\n", "set", "x", "plain", "it''s", true},
+        {"YAML double-quoted with escapes", "c.yaml", "secret: \"t\\tx\"\nnote: \"t\\x09x\"\n", "set", "note", "n",
+         "t\\x09x", true},
+        {"JSON inline list holding the value", "c.json",
+         "{\n  \"password\": \"hunter22\",\n  \"list\": [\"hunter22\", \"b\"]\n}\n", "append", "list", "c",
+         "hunter22", false},
+        {"YAML neighbour stays readable", "c.yaml", "password: hunter22\nport: 1\n", "set", "port", "2", "hunter22",
+         true},
+        {"TOML escaped form", "c.toml", "password = \"a\\tb\"\nnote = \"a\\tb\"\n", "set", "note", "x", "a\\tb", true},
+        {"TOML secret table", "c.toml", "[secrets]\nuser = \"u1\"\n[app]\nname = \"u1\"\n", "set", "app.name", "v",
+         "u1", true},
+        {"INI value on another key", "c.ini", "[db]\npassword=x1y\nhost=h\n", "set", "db.host", "x1y", "x1y", true},
+        {"INI neighbour stays readable", "c.ini", "[db]\npassword=x1y\nhost=h\n", "set", "db.host", "h2", "x1y",
+         true},
+        {"a line naming a secret key", "c.yaml", "a: 1\n", "set", "api_key", "visible", "visible", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = doc(c.file, c.content);
+        auto r = apply(d, c);
+        ASSERT_TRUE(r.ok()) << r.error().text();
+        auto red = edit::RedactedDiff(d, r.value());
+        ASSERT_TRUE(red.ok);
+        ASSERT_FALSE(red.Lines.empty());
+        bool shown = false;
+        for (const auto& l : red.Lines) {
+            EXPECT_EQ(l.Text.find(c.secret), std::string::npos) << l.Text;
+            if (l.Text != edit::kSecretLineMask) shown = true;
+        }
+        EXPECT_EQ(shown, c.changedLineShown);
+        // Signs and line numbers stay those of the plain diff.
+        auto plain = edit::DiffOf(d, r.value());
+        ASSERT_EQ(plain.size(), red.Lines.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(plain[i].Sign, red.Lines[i].Sign);
+            EXPECT_EQ(plain[i].Line, red.Lines[i].Line);
+        }
+    }
+}
+
+TEST(RedactedDiff, UnreadableNewContentGivesNoDiff) {
+    auto d = doc("c.json", "{\"a\": 1}\n");
+    auto r = edit::Set(d, "a", "2", "", false);
+    ASSERT_TRUE(r.ok());
+    edit::Result broken = r.value();
+    broken.Out = "{\"a\": ";
+    auto red = edit::RedactedDiff(d, broken);
+    EXPECT_FALSE(red.ok);
+    EXPECT_TRUE(red.Lines.empty());
+    EXPECT_TRUE(edit::Sensitive(d, broken));
+}
+
+TEST(Sensitive, WritesThatTouchSecretValues) {
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* op;
+        const char* key;
+        bool sensitive;
+    } cases[] = {
+        {"c.yaml", "db:\n  password: x\n  host: h\n", "set", "db.password", true},
+        {"c.yaml", "db:\n  password: x\n  host: h\n", "set", "db.host", false},
+        {"c.yaml", "creds:\n  - password: x\n", "append", "creds", true},
+        {"c.json", "{\"tokens\": [\"a\"]}\n", "append", "tokens", true},
+        {"c.json", "{\"tags\": [\"a\"]}\n", "append", "tags", false},
+        {"c.ini", "[auth]\nSecret=1\n", "unset", "auth.secret", true},
+    };
+    for (const auto& c : cases) {
+        auto d = doc(c.file, c.content);
+        EditCase e{"", c.file, c.content, c.op, c.key, "v", "", false};
+        auto r = apply(d, e);
+        ASSERT_TRUE(r.ok()) << c.key << ": " << r.error().text();
+        EXPECT_EQ(edit::Sensitive(d, r.value()), c.sensitive) << c.op << " " << c.key;
+    }
+    // A mapping set from a literal whose leaves include a secret key.
+    auto d = doc("c.json", "{\"svc\": {}}\n");
+    auto r = edit::Set(d, "svc", "{\"apiKey\": \"k\"}", "", true);
+    if (r.ok()) {
+        EXPECT_TRUE(edit::Sensitive(d, r.value()));
+    }
+}
+
+TEST(Masking, HelpersOfTheMatcher) {
+    EXPECT_EQ(edit::jsonEscaped("a\"b\\c\n\x01<>&\xE2\x80\xA8", false), "a\\\"b\\\\c\\n\\u0001<>&\\u2028");
+    EXPECT_EQ(edit::jsonEscaped("<>&", true), "\\u003c\\u003e\\u0026");
+    std::string out;
+    EXPECT_TRUE(edit::unescapeQuoted("a\\tb\\x41\\u0151\\U0001F600\\N\\_", &out));
+    EXPECT_EQ(out, "a\tbAő😀\xC2\x85\xC2\xA0");
+    for (const char* bad : {"\\q", "a\\", "\\x4", "\\uD800", "\\U00110000", "\\xZZ"})
+        EXPECT_FALSE(edit::unescapeQuoted(bad, &out)) << bad;
+    EXPECT_TRUE(edit::secretText("  api-key: x"));
+    EXPECT_TRUE(edit::secretText("# the Password"));
+    EXPECT_FALSE(edit::secretText("port: 8080"));
+
+    std::vector<edit::Entry> leaves = {{{"db", "password"}, "line one\r\nline two", 3, "!!str"},
+                                       {{"db", "host"}, "h", 6, "!!str"}};
+    EXPECT_EQ(edit::secretLines(leaves, 8), (std::set<int>{3, 4, 5}));
+    edit::secretMatcher m({&leaves});
+    EXPECT_TRUE(m.match("    line two"));
+    EXPECT_TRUE(m.match("x = \"line one\\r\\nline two\""));
+    EXPECT_FALSE(m.match("host: h"));
+}
+
+}  // namespace
