@@ -6,3 +6,4 @@
 #include "platform/file_write.h"
 #include "platform/fs.h"
 #include "platform/oserror.h"
+#include "platform/stdio.h"
