@@ -529,8 +529,10 @@ void Session::Finish() {
     }
     drained_.wait_for(lock, registry_->options.exitGrace, [this] { return calls_.empty(); });
     lock.unlock();
-    writer_.Close();
+    // A call cancelled by the client may still be returning from its handler;
+    // let it, so that nothing it might write comes after serving ends.
     pool_.Shutdown(std::chrono::milliseconds(100));
+    writer_.Close();
 }
 
 }  // namespace mcp
