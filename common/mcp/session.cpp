@@ -65,6 +65,34 @@ Json inputRequestJson(const InputRequest& request) {
 
 RpcError internalError(std::string message) { return RpcError{code::InternalError, std::move(message), nullptr}; }
 
+// Whether brackets outside strings nest deeper than limit. Copying and
+// comparing parsed values recurses once per level, so a hostile line must not
+// reach them with an unbounded depth.
+bool nestsDeeperThan(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+constexpr size_t kMaxNesting = 512;
+
 }  // namespace
 
 Session::Session(std::shared_ptr<const Registry> registry, LineOutput& out)
@@ -102,17 +130,27 @@ void Session::HandleLine(const InputLine& line) {
         return;
     }
     if (line.text.find_first_not_of(" \t") == std::string::npos) return;
+    if (nestsDeeperThan(line.text, kMaxNesting)) {
+        writer_.Write(ErrorResponse(nullptr, {code::ParseError, "túl mélyen egymásba ágyazott üzenet", nullptr}));
+        return;
+    }
     Json parsed = Json::parse(line.text, nullptr, false);
     if (parsed.is_discarded()) {
         writer_.Write(ErrorResponse(nullptr, {code::ParseError, "az üzenet nem érvényes JSON", nullptr}));
         return;
     }
-    if (parsed.is_array()) {
-        handleBatch(parsed);
-        return;
+    try {
+        if (parsed.is_array()) {
+            handleBatch(parsed);
+            return;
+        }
+        Message message = Classify(parsed);
+        handle(message, ReplyTo{message.id, nullptr});
+    } catch (const std::exception& e) {
+        // Every path above checks what it reads; this is the last line of defence.
+        log(std::string("mcp: belső hiba egy üzenet feldolgozásában: ") + e.what());
+        writer_.Write(ErrorResponse(nullptr, internalError("belső hiba az üzenet feldolgozásában")));
     }
-    Message message = Classify(parsed);
-    handle(message, ReplyTo{message.id, nullptr});
 }
 
 void Session::handleBatch(const Json& batch) {

@@ -19,6 +19,9 @@ TEST(Framing, MalformedMessagesGetTheNamedErrorAndServingGoesOn) {
     const BadLine cases[] = {
         {"not JSON", R"({"jsonrpc":"2.0","id":1,"method":)", nullptr, -32700},
         {"not an object", R"(42)", nullptr, -32600},
+        {"nested too deep", R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)" + std::string(100000, '[') +
+                                std::string(100000, ']') + "}}",
+         nullptr, -32700},
         {"wrong jsonrpc", R"({"jsonrpc":"1.0","id":7,"method":"ping"})", 7, -32600},
         {"jsonrpc missing", R"({"id":"s","method":"ping"})", "s", -32600},
         {"null id", R"({"jsonrpc":"2.0","id":null,"method":"ping"})", nullptr, -32600},
