@@ -21,6 +21,10 @@ bool ValidToolName(const std::string& name) {
     });
 }
 
+bool ValidIcon(const Icon& icon) {
+    return !icon.src.empty() && (icon.src.rfind("https:", 0) == 0 || icon.src.rfind("data:", 0) == 0);
+}
+
 Server::Server(Implementation identity, std::string instructions, ServerOptions options) {
     registry_.identity = std::move(identity);
     registry_.instructions = std::move(instructions);
@@ -43,6 +47,9 @@ errs::Error Server::AddTool(Tool tool, ToolHandler handler) {
         return errs::Errorf("a(z) %s eszköz bemeneti sémája nem objektumséma", tool.name);
     }
     if (!handler) return errs::Errorf("a(z) %s eszköznek nincs kezelője", tool.name);
+    for (const Icon& icon : tool.icons) {
+        if (!ValidIcon(icon)) return errs::Errorf("a(z) %s eszköz ikonja nem https: vagy data: forrású: %q", tool.name, icon.src);
+    }
     registry_.toolIndex.emplace(tool.name, registry_.tools.size());
     registry_.tools.push_back(RegisteredTool{std::move(tool), std::move(handler)});
     return {};
@@ -53,6 +60,9 @@ void Server::AddNotificationHandler(std::string method, NotificationHandler hand
 }
 
 errs::Error Server::Run(LineInput& in, LineOutput& out) const {
+    for (const Icon& icon : registry_.identity.icons) {
+        if (!ValidIcon(icon)) return errs::Errorf("a szerver ikonja nem https: vagy data: forrású: %q", icon.src);
+    }
     auto registry = std::make_shared<Registry>(registry_);
     registry->serverInfoJson = ImplementationJson(registry->identity);
     registry->toolsJson = Json::array();

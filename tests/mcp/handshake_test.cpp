@@ -169,6 +169,18 @@ TEST(Registration, RefusesBadToolsAndDuplicates) {
     EXPECT_TRUE(server.AddTool({"nullschema", "", "", Json(), std::nullopt, {}}, ok));
     EXPECT_TRUE(server.AddTool({"arrayschema", "", "", {{"type", "array"}}, std::nullopt, {}}, ok));
     EXPECT_TRUE(server.AddTool({"nohandler", "", "", objectSchema, std::nullopt, {}}, nullptr));
+    EXPECT_FALSE(server.AddTool({"https_icon", "", "", objectSchema, std::nullopt, {{"https://x/i.png", "", {}, ""}}}, ok));
+    EXPECT_TRUE(server.AddTool({"http_icon", "", "", objectSchema, std::nullopt, {{"http://x/i.png", "", {}, ""}}}, ok));
+    EXPECT_TRUE(server.AddTool({"file_icon", "", "", objectSchema, std::nullopt, {{"file:///i.png", "", {}, ""}}}, ok));
+}
+
+TEST(Registration, AnIdentityIconClientsWouldRefuseStopsServingBeforeItStarts) {
+    mcp::Server server({"s", "1", "", "", "", {{"javascript:alert(1)", "", {}, ""}}});
+    QueueInput in;
+    in.Push(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+    CaptureOutput out;
+    EXPECT_TRUE(server.Run(in, out));
+    EXPECT_TRUE(out.All().empty());
 }
 
 }  // namespace
