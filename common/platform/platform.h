@@ -7,3 +7,4 @@
 #include "platform/file_write.h"
 #include "platform/fs.h"
 #include "platform/oserror.h"
+#include "platform/stdio.h"
