@@ -8,6 +8,13 @@
 
 namespace brix {
 
+errs::Result<edit::Doc> loadExisting(const std::string& path, std::string_view format, std::string_view encoding) {
+    auto d = edit::Load(path, format, encoding);
+    if (!d.ok()) return d.error();
+    if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
+    return d;
+}
+
 namespace {
 
 // A loaded document; a copy left by an interrupted save is pointed out.
@@ -19,9 +26,8 @@ errs::Result<edit::Doc> loadAny(const std::string& path, const cliOptions& opts,
 
 // A document that must exist.
 errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts, std::ostream& diag) {
-    auto d = loadAny(path, opts, diag);
-    if (!d.ok()) return d.error();
-    if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
+    auto d = loadExisting(path, opts.format, opts.encoding);
+    if (d.ok() && !d.value().Notice.empty()) diag << "brix: figyelem: " << d.value().Notice << "\n";
     return d;
 }
 

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "brix/options.h"
+#include "edit/doc.h"
 #include "errs/errs.h"
 
 namespace brix {
+
+// A document that must exist (a missing file is an error).
+errs::Result<edit::Doc> loadExisting(const std::string& path, std::string_view format, std::string_view encoding);
 
 errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out, std::ostream& diag);
 errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out, std::ostream& diag);

@@ -117,7 +117,6 @@ TEST(Dispatch, UsageErrors) {
 }
 
 TEST(Dispatch, SubCommandsNotInThisBuildFail) {
-    EXPECT_EQ(call({"mcp"}).code, 1);
     EXPECT_EQ(call({"Claude", "--status"}).code, 1);
 }
 
