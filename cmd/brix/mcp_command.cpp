@@ -43,6 +43,7 @@ std::unique_ptr<mcp::Server> newMCPServer(handlers& h) {
         // seeing at once.
         if (auto err = server->AddTool(newTool(spec), spec.handler)) errs::valueOfError(err);
     }
+    server->AddNotificationHandler("notifications/roots/list_changed", [&h](const mcp::Json&) { h.rootsValtozott(); });
     return server;
 }
 

@@ -246,11 +246,42 @@ errs::Result<handlers::writeTarget> handlers::writable(const mcp::CallRequest& r
     return writeTarget(std::move(d.value()));
 }
 
-// Both only matter once the client can be asked for its folders; until then
-// a write outside the start-up roots is refused as it stands.
-void handlers::kliensValaszFeldolgoz(const mcp::CallRequest&) {}
+void handlers::kliensValaszFeldolgoz(const mcp::CallRequest& req) {
+    if (noClientRoots_) return;
+    auto answer = req.RootsResponse(kRootsRequestID);
+    if (!answer) return;
+    std::vector<std::string> paths;
+    for (const auto& root : *answer) {
+        auto path = roots::PathFromFileURI(root.uri);
+        if (path.ok()) paths.push_back(std::move(path.value()));
+    }
+    {
+        std::lock_guard lock(mu_);
+        kliensValaszolt_ = true;
+    }
+    roots_.SetClient(paths);
+}
 
-std::optional<mcp::InputRequired> handlers::kliensGyokeret(const mcp::CallRequest&) { return std::nullopt; }
+std::optional<mcp::InputRequired> handlers::kliensGyokeret(const mcp::CallRequest& req) {
+    if (noClientRoots_ || !req.ClientSupports("roots")) return std::nullopt;
+    std::lock_guard lock(mu_);
+    const auto now = clock_();
+    if (rootsKerdeztunk_ && (!kliensValaszolt_ || now - rootsKerdezve_ < kRootsAskInterval)) return std::nullopt;
+    rootsKerdeztunk_ = true;
+    rootsKerdezve_ = now;
+    mcp::InputRequired ask;
+    ask.inputRequests.push_back({kRootsRequestID, mcp::InputRequest{"roots/list", mcp::Json::object()}});
+    return ask;
+}
+
+void handlers::rootsValtozott() {
+    {
+        std::lock_guard lock(mu_);
+        rootsKerdeztunk_ = false;
+        rootsKerdezve_ = {};
+    }
+    roots_.SetClient({});
+}
 
 mcp::ToolOutcome handlers::set(const mcp::CallRequest& req) {
     const bool dryRun = flag(req.arguments, "dry_run"), noBackup = flag(req.arguments, "no_backup");

@@ -3,6 +3,9 @@
 // created, and every failure a tool result with the error flag.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -27,9 +30,17 @@ errs::Result<std::string> valueText(const mcp::Json& value, bool json);
 // "yaml", "json", "toml", "ini", or empty for any other extension.
 std::string extFormat(std::string_view path);
 
+// The id under which the server asks the client for its folders.
+inline constexpr const char* kRootsRequestID = "brix-roots";
+// After an answer, the client is asked again only this much later.
+inline constexpr std::chrono::seconds kRootsAskInterval{5};
+
 class handlers {
 public:
-    handlers(roots::Roots& r, bool noClientRoots) : roots_(r), noClientRoots_(noClientRoots) {}
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    handlers(roots::Roots& r, bool noClientRoots, Clock clock = std::chrono::steady_clock::now)
+        : roots_(r), noClientRoots_(noClientRoots), clock_(std::move(clock)) {}
 
     mcp::ToolOutcome list(const mcp::CallRequest& req);
     mcp::ToolOutcome get(const mcp::CallRequest& req);
@@ -38,19 +49,30 @@ public:
     mcp::ToolOutcome append(const mcp::CallRequest& req);
     mcp::ToolOutcome insert(const mcp::CallRequest& req);
 
+    // The client says its folders changed: forget them until the next ask.
+    void rootsValtozott();
+
 private:
     // The document a write works on, or the request for the client's roots.
     using writeTarget = std::variant<edit::Doc, mcp::InputRequired>;
     errs::Result<writeTarget> writable(const mcp::CallRequest& req, bool dryRun, bool noBackup);
     mcp::ToolOutcome addElem(const mcp::CallRequest& req, bool append);
 
-    // Where asking the client for its folders comes in: take over an answer
-    // the call carries, and ask when the known roots do not cover a write.
+    // Takes over the client's folders when the call carries its answer.
     void kliensValaszFeldolgoz(const mcp::CallRequest& req);
+    // The request for the client's folders when a refused write may ask:
+    // never without the client's roots capability, not again while an
+    // earlier ask is unanswered, and at most once every five seconds.
     std::optional<mcp::InputRequired> kliensGyokeret(const mcp::CallRequest& req);
 
     roots::Roots& roots_;
     bool noClientRoots_;
+    Clock clock_;
+    // The negotiation; never held while the roots themselves change.
+    std::mutex mu_;
+    std::chrono::steady_clock::time_point rootsKerdezve_{};
+    bool rootsKerdeztunk_ = false;
+    bool kliensValaszolt_ = false;
 };
 
 }  // namespace brix

@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { Client as ClientV1 } from '@modelcontextprotocol/sdk/client/index.js';
+import { ListRootsRequestSchema } from '@modelcontextprotocol/sdk/types.js';
 import { StdioClientTransport as StdioV1 } from '@modelcontextprotocol/sdk/client/stdio.js';
 import { Client as ClientV2 } from '@modelcontextprotocol/client';
 import { StdioClientTransport as StdioV2 } from '@modelcontextprotocol/client/stdio';
@@ -21,15 +22,27 @@ function workspace() {
   return { base: realpathSync(mkdtempSync(join(tmpdir(), 'brix-mcp-'))) };
 }
 
-async function connect(kind, args) {
+// A client of either generation; with folders it declares the roots
+// capability and answers every request for them, counting the requests.
+async function connect(kind, args, folders) {
+  const capabilities = folders ? { roots: {} } : {};
+  const asked = { count: 0 };
+  const answer = async () => {
+    asked.count++;
+    return { roots: folders.map((f) => ({ uri: `file://${f}`, name: 'projekt' })) };
+  };
+  let client;
   if (kind === 'v1') {
-    const client = new ClientV1({ name: 'brix-v1', version: '1.0.0' }, { capabilities: {} });
+    client = new ClientV1({ name: 'brix-v1', version: '1.0.0' }, { capabilities });
+    if (folders) client.setRequestHandler(ListRootsRequestSchema, answer);
     await client.connect(new StdioV1({ command: brix, args: ['mcp', ...args], stderr: 'ignore' }));
-    return client;
+  } else {
+    client = new ClientV2({ name: 'brix-v2', version: '1.0.0' },
+                          { capabilities, versionNegotiation: { mode: 'auto' } });
+    if (folders) client.setRequestHandler('roots/list', answer);
+    await client.connect(new StdioV2({ command: brix, args: ['mcp', ...args], stderr: 'ignore' }));
   }
-  const client = new ClientV2({ name: 'brix-v2', version: '1.0.0' },
-                              { capabilities: {}, versionNegotiation: { mode: 'auto' } });
-  await client.connect(new StdioV2({ command: brix, args: ['mcp', ...args], stderr: 'ignore' }));
+  client.asked = asked;
   return client;
 }
 
@@ -84,6 +97,50 @@ for (const kind of ['v1', 'v2']) {
       const badArgs = await client.callTool({ name: 'insert', arguments: { file, key: 'x', value: 'y', index: -1 } });
       assert.equal(badArgs.isError, true);
       assert.match(text(badArgs), /^az index paraméter nemnegatív egész szám legyen/);
+    } finally {
+      await client.close();
+    }
+  });
+}
+
+for (const kind of ['v1', 'v2']) {
+  test(`${kind} client: its folders become write roots after one round trip`, async () => {
+    const { base } = workspace();
+    const project = join(base, 'projekt');
+    mkdirSync(project);
+    const file = join(project, 'app.json');
+    writeFileSync(file, '{\n  "port": 1\n}\n');
+    const outside = join(base, 'kint.json');
+    writeFileSync(outside, '{"port": 1}\n');
+
+    const client = await connect(kind, [], [project]);
+    try {
+      const done = await client.callTool({ name: 'set', arguments: { file, key: 'port', value: 2 } });
+      assert.equal(done.isError, false, text(done));
+      assert.equal(readFileSync(file, 'utf8'), '{\n  "port": 2\n}\n');
+      assert.equal(client.asked.count, 1);
+
+      // Refused again within five seconds: no second ask, the policy error at once.
+      const refused = await client.callTool({ name: 'set', arguments: { file: outside, key: 'port', value: 2 } });
+      assert.equal(refused.isError, true);
+      assert.match(text(refused), /nincs az írási gyökerek alatt: a klienstől: /);
+      assert.equal(client.asked.count, 1);
+      assert.equal(readFileSync(outside, 'utf8'), '{"port": 1}\n');
+    } finally {
+      await client.close();
+    }
+  });
+
+  test(`${kind} client without the roots capability is never asked`, async () => {
+    const { base } = workspace();
+    const file = join(base, 'app.json');
+    writeFileSync(file, '{"port": 1}\n');
+    const client = await connect(kind, [], null);
+    try {
+      // Were it asked, the client could not answer and the call would fail as a protocol error.
+      const refused = await client.callTool({ name: 'set', arguments: { file, key: 'port', value: 2 } });
+      assert.equal(refused.isError, true);
+      assert.match(text(refused), /^írás nem engedélyezett: nincs írási gyökér/);
     } finally {
       await client.close();
     }
