@@ -12,9 +12,9 @@
 // nothing and a kill at any instant leaves the previous content either in the
 // file or in that copy. After the new content is flushed and read back, the
 // copy becomes <file>.bak (with the source's permissions and access ACL) or,
-// without a backup, is removed. A copy left behind by an interrupted save is
-// reported by the next read and blocks further saves until the user removes
-// it. A new file comes into being through a temporary file and a rename, so
+// without a backup, is removed. A copy left behind by an interrupted or failed
+// save is reported by the next read and blocks further saves until the user
+// removes it. A new file comes into being through a temporary file and a rename, so
 // it is never seen half-written; temporary files of interrupted creations are
 // cleared away by the next save. Refused permissions come back as short
 // messages (permError).

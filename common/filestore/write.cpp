@@ -158,18 +158,14 @@ errs::Error inPlace(platform::File& file, const std::string& path, std::string_v
     if (auto err = file.Reserve(data.size()))
         return dropCopy(errs::Errorf(msg::kNotChanged, fileErr(path, err, true)));
 
-    // The file changes now. On failure the previous content stays where the
-    // message says: the backup when one was asked for, else the copy.
-    auto previousAt = [&]() {
-        if (copyIsBackup && !renameReplace(recovery, backupPath(path)))
-            return backupPath(path);
-        return recovery;
-    };
-    if (auto err = overwrite(file, orig, data, hook)) return withPrevious(fileErr(path, err, true), previousAt());
-    if (auto err = hook(Step::ReadBack)) return withPrevious(err, previousAt());
+    // The file changes now. On failure it may be torn, so the copy stays where
+    // the message says and blocks later saves until the user has looked: a
+    // later save must not make a backup of a torn file over the good copy.
+    if (auto err = overwrite(file, orig, data, hook)) return withPrevious(fileErr(path, err, true), recovery);
+    if (auto err = hook(Step::ReadBack)) return withPrevious(err, recovery);
     auto same = holds(file, data);
-    if (!same.ok()) return withPrevious(fileErr(path, same.error(), false), previousAt());
-    if (!same.value()) return errs::New(errs::Sprintf(msg::kReadBackDiffers, path) + msg::kPreviousContentAt + previousAt());
+    if (!same.ok()) return withPrevious(fileErr(path, same.error(), false), recovery);
+    if (!same.value()) return errs::New(errs::Sprintf(msg::kReadBackDiffers, path) + msg::kPreviousContentAt + recovery);
 
     if (auto err = hook(Step::Finish)) return err;
     if (auto err = finish(path, recovery, copyIsBackup)) {

@@ -186,26 +186,25 @@ TEST_F(InPlaceWrite, FailedBackupLeavesFileUntouched) {
     }
 }
 
-TEST_F(InPlaceWrite, FailedWriteNamesTheBackup) {
+// A write that fails half-way may leave the file torn: the copy of the
+// previous content stays beside it, is named, and the older backup is kept.
+TEST_F(InPlaceWrite, FailedWriteNamesThePreviousContent) {
     const std::string big(8192, 'x');
-    {
-        fstest::FileSizeLimit limit(4096);
-        auto err = filestore::WriteFile(path, std::string(kOrig), big, withBackup());
-        ASSERT_TRUE(err);
-        EXPECT_TRUE(err.text().ends_with("; az előző tartalom: " + bak)) << err.text();
-    }
-    EXPECT_EQ(readFile(bak), kOrig);
-    EXPECT_NE(readFile(path), big);
-
-    dir.write("cfg.json", kOrig);
-    {
-        fstest::FileSizeLimit limit(4096);
-        auto err = filestore::WriteFile(path, std::string(kOrig), big, withBackup(false));
-        ASSERT_TRUE(err);
-        // Without a backup the copy made for the save keeps the previous content.
-        const std::string copy = path + ".brix-elozo";
-        EXPECT_TRUE(err.text().ends_with("; az előző tartalom: " + copy)) << err.text();
+    const std::string copy = path + ".brix-elozo";
+    for (bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "with backup" : "without backup");
+        dir.write("cfg.json", kOrig);
+        dir.write("cfg.json.bak", "older");
+        {
+            fstest::FileSizeLimit limit(4096);
+            auto err = filestore::WriteFile(path, std::string(kOrig), big, withBackup(backup));
+            ASSERT_TRUE(err);
+            EXPECT_TRUE(err.text().ends_with("; az előző tartalom: " + copy)) << err.text();
+        }
         EXPECT_EQ(readFile(copy), kOrig);
+        EXPECT_EQ(readFile(bak), "older");
+        EXPECT_NE(readFile(path), big);
+        ASSERT_EQ(::unlink(copy.c_str()), 0);
     }
 }
 
