@@ -283,28 +283,32 @@ void handlers::rootsValtozott() {
     roots_.SetClient({});
 }
 
-mcp::ToolOutcome handlers::set(const mcp::CallRequest& req) {
+mcp::ToolOutcome handlers::write(const mcp::CallRequest& req, const editOp& op, const reportOp& report) {
     const bool dryRun = flag(req.arguments, "dry_run"), noBackup = flag(req.arguments, "no_backup");
-    auto w = writeArgs(req.arguments);
-    if (!w.ok()) return failed(w.error());
     auto target = writable(req, dryRun, noBackup);
     if (!target.ok()) return failed(target.error());
     if (auto* ask = std::get_if<mcp::InputRequired>(&target.value())) return *ask;
     const edit::Doc& d = std::get<edit::Doc>(target.value());
-    auto r = edit::Set(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json);
+    auto r = op(d);
     if (!r.ok()) return failed(r.error());
-    return finish(d, r.value(), setMessage(r.value(), edit::Sensitive(d, r.value())), dryRun, noBackup);
+    return finish(d, r.value(), report(d, r.value()), dryRun, noBackup);
+}
+
+mcp::ToolOutcome handlers::set(const mcp::CallRequest& req) {
+    auto w = writeArgs(req.arguments);
+    if (!w.ok()) return failed(w.error());
+    return write(
+        req,
+        [&](const edit::Doc& d) {
+            return edit::Set(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json);
+        },
+        [](const edit::Doc& d, const edit::Result& r) { return setMessage(r, edit::Sensitive(d, r)); });
 }
 
 mcp::ToolOutcome handlers::unset(const mcp::CallRequest& req) {
-    const bool dryRun = flag(req.arguments, "dry_run"), noBackup = flag(req.arguments, "no_backup");
-    auto target = writable(req, dryRun, noBackup);
-    if (!target.ok()) return failed(target.error());
-    if (auto* ask = std::get_if<mcp::InputRequired>(&target.value())) return *ask;
-    const edit::Doc& d = std::get<edit::Doc>(target.value());
-    auto r = edit::Unset(d, textArg(req.arguments, "key"));
-    if (!r.ok()) return failed(r.error());
-    return finish(d, r.value(), unsetMessage(r.value()), dryRun, noBackup);
+    return write(
+        req, [&](const edit::Doc& d) { return edit::Unset(d, textArg(req.arguments, "key")); },
+        [](const edit::Doc&, const edit::Result& r) { return unsetMessage(r); });
 }
 
 mcp::ToolOutcome handlers::append(const mcp::CallRequest& req) { return addElem(req, true); }
@@ -312,7 +316,6 @@ mcp::ToolOutcome handlers::append(const mcp::CallRequest& req) { return addElem(
 mcp::ToolOutcome handlers::insert(const mcp::CallRequest& req) { return addElem(req, false); }
 
 mcp::ToolOutcome handlers::addElem(const mcp::CallRequest& req, bool append) {
-    const bool dryRun = flag(req.arguments, "dry_run"), noBackup = flag(req.arguments, "no_backup");
     int64_t index = 0;
     if (!append) {
         auto i = indexArg(req.arguments, "index");
@@ -321,15 +324,14 @@ mcp::ToolOutcome handlers::addElem(const mcp::CallRequest& req, bool append) {
     }
     auto w = writeArgs(req.arguments);
     if (!w.ok()) return failed(w.error());
-    auto target = writable(req, dryRun, noBackup);
-    if (!target.ok()) return failed(target.error());
-    if (auto* ask = std::get_if<mcp::InputRequired>(&target.value())) return *ask;
-    const edit::Doc& d = std::get<edit::Doc>(target.value());
-    auto r = edit::addElem(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json, index,
-                           append);
-    if (!r.ok()) return failed(r.error());
-    const std::string report = elemMessage(r.value(), edit::Sensitive(d, r.value()), append ? "hozzáfűzve" : "beszúrva");
-    return finish(d, r.value(), report, dryRun, noBackup);
+    const char* verb = append ? "hozzáfűzve" : "beszúrva";
+    return write(
+        req,
+        [&](const edit::Doc& d) {
+            return edit::addElem(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json,
+                                 index, append);
+        },
+        [verb](const edit::Doc& d, const edit::Result& r) { return elemMessage(r, edit::Sensitive(d, r), verb); });
 }
 
 }  // namespace brix

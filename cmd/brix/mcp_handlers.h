@@ -57,6 +57,11 @@ private:
     using writeTarget = std::variant<edit::Doc, mcp::InputRequired>;
     errs::Result<writeTarget> writable(const mcp::CallRequest& req, bool dryRun, bool noBackup);
     mcp::ToolOutcome addElem(const mcp::CallRequest& req, bool append);
+    // The common road of the write tools: policy, load, the operation, then
+    // a dry run's diff or the save, and the report.
+    using editOp = std::function<errs::Result<edit::Result>(const edit::Doc&)>;
+    using reportOp = std::function<std::string(const edit::Doc&, const edit::Result&)>;
+    mcp::ToolOutcome write(const mcp::CallRequest& req, const editOp& op, const reportOp& report);
 
     // Takes over the client's folders when the call carries its answer.
     void kliensValaszFeldolgoz(const mcp::CallRequest& req);

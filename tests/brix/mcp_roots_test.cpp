@@ -15,18 +15,11 @@ using namespace std::chrono_literals;
 using testsupport::readFile;
 using testsupport::TempDir;
 
-std::string realOf(const std::string& p) {
-    char* r = ::realpath(p.c_str(), nullptr);
-    std::string out = r ? r : "";
-    std::free(r);
-    return out;
-}
-
 class Negotiation : public ::testing::Test {
 protected:
     TempDir tmp;
-    std::string project = realOf(tmp.path()) + "/project";
-    std::string other = realOf(tmp.path()) + "/other";
+    std::string project = testsupport::realPath(tmp.path()) + "/project";
+    std::string other = testsupport::realPath(tmp.path()) + "/other";
     std::string file = tmp.write("project/app.yaml", "port: 1\n");
     std::string otherFile = tmp.write("other/b.yaml", "b: 1\n");
     roots::Roots r;

@@ -19,13 +19,6 @@ using testsupport::fileExists;
 using testsupport::readFile;
 using testsupport::TempDir;
 
-std::string realOf(const std::string& p) {
-    char* r = ::realpath(p.c_str(), nullptr);
-    std::string out = r ? r : "";
-    std::free(r);
-    return out;
-}
-
 TEST(MCPCommand, ArgumentsAndStartLine) {
     auto a = brix::parseMCPArgs({"--root", "/a", "--root=", "--root=-x", "--no-client-roots", "--root", "--x"});
     ASSERT_TRUE(a.ok());
@@ -182,7 +175,7 @@ TEST(Arguments, ReadersOfTheCall) {
 class Tools : public ::testing::Test {
 protected:
     TempDir tmp;
-    std::string root = realOf(tmp.path()) + "/root";
+    std::string root = testsupport::realPath(tmp.path()) + "/root";
     roots::Roots r;
     brix::handlers h{r, true};
 

@@ -18,18 +18,11 @@ const std::string kNoRootsText =
     "(nincs megadva: az MCP-mód csak olvas; írás a --root DIR kapcsolóval vagy a kliens által megadott mappákkal "
     "engedélyezhető)";
 
-std::string realOf(const std::string& p) {
-    char* r = ::realpath(p.c_str(), nullptr);
-    std::string out = r ? r : "";
-    std::free(r);
-    return out;
-}
-
 // A root with a file in it and an outside directory beside it.
 class Policy : public ::testing::Test {
 protected:
     TempDir tmp;
-    std::string base = realOf(tmp.path());
+    std::string base = testsupport::realPath(tmp.path());
     std::string root = base + "/root";
     std::string outside = base + "/outside";
     roots::Roots r;
@@ -181,7 +174,7 @@ TEST(Client, RootsAreReplacedWholeAndShown) {
     TempDir tmp;
     tmp.write("a/x.yaml", "x: 1\n");
     tmp.write("b/y.yaml", "y: 1\n");
-    const std::string a = realOf(tmp.file("a")), b = realOf(tmp.file("b"));
+    const std::string a = testsupport::realPath(tmp.file("a")), b = testsupport::realPath(tmp.file("b"));
     auto made = roots::New({a});
     ASSERT_TRUE(made.ok());
     roots::Roots r = made.value();
@@ -204,7 +197,7 @@ TEST(Client, ChecksRaceWithReplacement) {
     TempDir tmp;
     tmp.write("a/x.yaml", "x: 1\n");
     tmp.write("b/y.yaml", "y: 1\n");
-    const std::string a = realOf(tmp.file("a")), b = realOf(tmp.file("b"));
+    const std::string a = testsupport::realPath(tmp.file("a")), b = testsupport::realPath(tmp.file("b"));
     roots::Roots r;
     std::atomic<bool> stop{false};
     std::thread swapper([&] {

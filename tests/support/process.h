@@ -36,6 +36,8 @@ private:
 
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+// The path with every link resolved; empty when it cannot be resolved.
+std::string realPath(const std::string& path);
 // Names of the entries of a directory, sorted.
 std::vector<std::string> listDir(const std::string& path);
 
