@@ -28,7 +28,8 @@ public:
 class LineOutput {
 public:
     virtual ~LineOutput() = default;
-    // Writes line and a line break at once, unbuffered.
+    // Writes line and a line break at once, unbuffered. The server never
+    // overlaps two calls, so an output needs no lock of its own.
     virtual errs::Error WriteLine(std::string_view line) = 0;
 };
 

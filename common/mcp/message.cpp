@@ -17,7 +17,7 @@ Message invalid(Json id, int code, std::string text, bool answerable = true) {
 
 }  // namespace
 
-Message Classify(const Json& message) {
+Message Classify(Json message) {
     if (!message.is_object()) return invalid(nullptr, code::InvalidRequest, "az üzenet nem JSON-objektum");
     auto idIt = message.find("id");
     bool hasId = idIt != message.end();
@@ -32,8 +32,8 @@ Message Classify(const Json& message) {
             Message m;
             m.kind = MessageKind::Response;
             m.id = *idIt;
-            if (result != message.end()) m.result = *result;
-            if (error != message.end()) m.error = *error;
+            if (result != message.end()) m.result = std::move(*result);
+            if (error != message.end()) m.error = std::move(*error);
             return m;
         }
     }
@@ -55,7 +55,7 @@ Message Classify(const Json& message) {
     m.kind = hasId ? MessageKind::Request : MessageKind::Notification;
     m.id = id;
     m.method = methodIt->get<std::string>();
-    if (params != message.end() && params->is_object()) m.params = *params;
+    if (params != message.end() && params->is_object()) m.params = std::move(*params);
     return m;
 }
 

@@ -21,7 +21,7 @@ struct Message {
     bool answerable = true;   // Invalid: false for a notification, which is never answered
 };
 
-// Reads one message; never throws.
-Message Classify(const Json& message);
+// Reads one message, taking its members over; never throws.
+Message Classify(Json message);
 
 }  // namespace mcp

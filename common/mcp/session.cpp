@@ -88,7 +88,7 @@ void Session::HandleLine(const InputLine& line) {
             handleBatch(parsed);
             return;
         }
-        Message message = Classify(parsed);
+        Message message = Classify(std::move(parsed));
         handle(message, ReplyTo{message.id, nullptr});
     } catch (const std::exception& e) {
         // Every path above checks what it reads; this is the last line of defence.
@@ -97,7 +97,7 @@ void Session::HandleLine(const InputLine& line) {
     }
 }
 
-void Session::handleBatch(const Json& batch) {
+void Session::handleBatch(Json& batch) {
     bool allowed;
     {
         std::lock_guard lock(mu_);
@@ -111,8 +111,8 @@ void Session::handleBatch(const Json& batch) {
     }
     std::vector<Message> messages;
     size_t answerable = 0;
-    for (const Json& item : batch) {
-        messages.push_back(Classify(item));
+    for (Json& item : batch) {
+        messages.push_back(Classify(std::move(item)));
         const Message& m = messages.back();
         if (m.kind == MessageKind::Request || (m.kind == MessageKind::Invalid && m.answerable)) ++answerable;
     }

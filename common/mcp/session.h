@@ -38,7 +38,7 @@ private:
     struct Context;  // the protocol revision and client of one request
 
     void handle(const Message& message, const ReplyTo& reply);
-    void handleBatch(const Json& batch);
+    void handleBatch(Json& batch);
     void handleRequest(const Message& message, const ReplyTo& reply);
     void handleNotification(const Message& message);
     void handleResponse(const Message& message);
@@ -55,7 +55,10 @@ private:
     void cancelCall(const Json& requestId);
     void clientInitialized();
 
-    // Under mu_: ends a call with response unless it was cancelled meanwhile.
+    // Under mu_: removes a call from those in flight; false when it was no
+    // longer there (cancelled, or ended otherwise meanwhile).
+    bool takeCallLocked(const std::shared_ptr<Call>& call);
+    // Ends a call with response unless it was cancelled meanwhile.
     void completeLocked(const std::shared_ptr<Call>& call, const Json& response);
     void complete(const std::shared_ptr<Call>& call, const Json& response);
     void forgetOutgoingLocked(Call& call, bool tellClient);

@@ -222,18 +222,29 @@ void Session::forgetOutgoingLocked(Call& call, bool tellClient) {
     call.waiting.clear();
 }
 
-void Session::completeLocked(const std::shared_ptr<Call>& call, const Json& response) {
+bool Session::takeCallLocked(const std::shared_ptr<Call>& call) {
     auto it = calls_.find(call->key);
-    if (it == calls_.end() || it->second != call) return;
+    if (it == calls_.end() || it->second != call) return false;
     calls_.erase(it);
     forgetOutgoingLocked(*call, !inputEnded_);
-    reply(call->reply, response);
     if (calls_.empty()) drained_.notify_all();
+    return true;
 }
 
+void Session::completeLocked(const std::shared_ptr<Call>& call, const Json& response) {
+    if (takeCallLocked(call)) reply(call->reply, response);
+}
+
+// The answer is written outside the lock, so that reading goes on meanwhile. A
+// cancellation read after the call was taken crosses the answer in flight, as
+// any cancellation may.
 void Session::complete(const std::shared_ptr<Call>& call, const Json& response) {
-    std::lock_guard lock(mu_);
-    completeLocked(call, response);
+    bool mine;
+    {
+        std::lock_guard lock(mu_);
+        mine = takeCallLocked(call);
+    }
+    if (mine) reply(call->reply, response);
 }
 
 void Session::cancelCall(const Json& requestId) {

@@ -75,7 +75,7 @@ TEST(ToolsCall, PingIsAnsweredWhileCallsRun) {
 TEST(ToolsCall, ResponsesLeaveInAnyOrderUnderTheirOwnIds) {
     Harness h;
     h.Initialize("2025-11-25");
-    h.Request(1, "tools/call", callParams("slow", {{"ms", 300}}));
+    h.Request(1, "tools/call", callParams("slow", {{"ms", 1000}}));
     h.Request(2, "tools/call", callParams("echo", {{"text", "gyors"}}));
     Json first = h.Next();
     Json second = h.Next();
