@@ -14,6 +14,8 @@ if(NOT brix_version_line MATCHES "\"([0-9]+\\.[0-9]+\\.[0-9]+)\"")
   message(FATAL_ERROR "cmd/brix/usage.h: the version constant was not found")
 endif()
 set(BRIX_VERSION ${CMAKE_MATCH_1})
+# A new version re-runs the configuration, so the package and the page follow.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmd/brix/usage.h)
 
 # The manual page: the source with the version filled in, compressed as Debian
 # wants it. Built together with the program, so that installing after
