@@ -54,6 +54,18 @@ for code in $help_codes; do
   [[ $man_codes == *" $code "* ]] || fail "exit code $code of brix help is not in the manual page"
 done
 
+# The registration command's options, once it is part of the build, are the
+# ones its own usage lists ("  -name type" lines after "Usage of ...").
+claude_help=$("$brix" claude -h 2>&1)
+if grep -q '^Usage of ' <<<"$claude_help"; then
+  claude_options=$(grep -E '^  -[a-z]' <<<"$claude_help" | awk '{ print "-" $1 }' | sort)
+  man_claude_options=$(man_section "BEJEGYZÉS" | tp_heads | awk '{ print $1 }' | sort)
+  if [[ $claude_options != "$man_claude_options" ]]; then
+    fail "the options of brix claude -h and of the manual page differ:"
+    diff <(echo "$claude_options") <(echo "$man_claude_options")
+  fi
+fi
+
 version=$("$brix" version | sed 's/^brix //')
 grep -qE "^\.TH BRIX 1 .*\"brix $version\"" "$page" || fail "the page's title line does not carry version $version"
 
