@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config libyaml-dev nlohmann-json3-dev
           libtomlplusplus-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# The Debian package (cpack -G DEB: dpkg-shlibdeps, file) and the tests of the
+# manual page and of the shell completion.
+packages+=(dpkg-dev file groff-base bash-completion zsh)
 if [[ "${1:-}" == "--ci" ]]; then
   packages+=(clang libclang-rt-dev)
 fi
