@@ -11,8 +11,9 @@ namespace brix {
 namespace {
 
 // A document that must exist.
-errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts) {
-    auto d = edit::Load(path, opts.format, opts.encoding);
+errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts,
+                             edit::Purpose purpose = edit::Purpose::read) {
+    auto d = edit::Load(path, opts.format, opts.encoding, purpose);
     if (!d.ok()) return d.error();
     if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
     return d;
@@ -39,11 +40,12 @@ errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostrea
     std::string enc = d.value().Encoding();
     if (!enc.empty()) out << "kódolás: " << enc << "\n";
     auto leaves = edit::List(d.value(), {});
-    if (leaves.empty()) {
+    if (!leaves.ok()) return leaves.error();
+    if (leaves.value().empty()) {
         out << "(a fájlban nincs skalár érték)\n";
         return {};
     }
-    out << edit::FormatEntries(leaves, false);
+    out << edit::FormatEntries(leaves.value(), false);
     return {};
 }
 
@@ -61,7 +63,7 @@ errs::Error cmdGet(const std::string& file, const std::string& key, const cliOpt
 
 errs::Error cmdSet(const std::string& file, const std::string& key, const std::string& value,
                    const std::string& type, const cliOptions& opts, std::ostream& out) {
-    auto d = edit::Load(file, opts.format, opts.encoding);
+    auto d = edit::Load(file, opts.format, opts.encoding, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     if (!d.value().Exists && !opts.create)
         return errs::Errorf("%s: a fájl nem létezik (új fájl létrehozásához: --create)", file);
@@ -72,7 +74,7 @@ errs::Error cmdSet(const std::string& file, const std::string& key, const std::s
 
 errs::Error cmdAppend(const std::string& file, const std::string& key, const std::string& value,
                       const std::string& type, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+    auto d = load(file, opts, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     auto r = edit::addElem(d.value(), key, value, type, opts.json, 0, true);
     if (!r.ok()) return r.error();
@@ -81,7 +83,7 @@ errs::Error cmdAppend(const std::string& file, const std::string& key, const std
 
 errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t index, const std::string& value,
                       const std::string& type, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+    auto d = load(file, opts, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     auto r = edit::addElem(d.value(), key, value, type, opts.json, index, false);
     if (!r.ok()) return r.error();
@@ -89,7 +91,7 @@ errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t i
 }
 
 errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out) {
-    auto d = load(file, opts);
+    auto d = load(file, opts, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     auto r = edit::Unset(d.value(), key);
     if (!r.ok()) return r.error();

@@ -386,6 +386,7 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     }
     if (built) return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
     if (decode == Decode::keep && d->old.type != SValue::Map) d->old = SValue::makeMap();
+    d->decoded = decode;
     return d;
 }
 

@@ -57,6 +57,10 @@ bool equalValue(const SValue* a, const SValue* b);
 // Changes old the way setting path to value should change the file.
 void expectSet(SValue& old, const std::vector<std::string>& path, const SValue& value);
 
+// Whether got is old changed the way setting path to value should change it,
+// as expectSet would say, without copying old. got is changed on the way.
+bool isSetOf(SValue& got, const SValue& old, const std::vector<std::string>& path, const SValue& value);
+
 // Changes old the way removing path should change the file; kept tells whether
 // a table emptied by the removal stays in the file.
 void expectUnset(SValue& old, const std::vector<std::string>& path,

@@ -23,12 +23,54 @@ errs::Error iniErr(const errs::Error& err, const KeyPath& path) {
     return mapErr(err, iniErrors);
 }
 
-class iniBackend : public Backend, public Encoded, public KeyMatcher {
-public:
-    explicit iniBackend(Encoding enc) : enc_(enc) {}
+Node toNode(const inisplice::Found& f) {
+    Node n;
+    switch (f.kind) {
+        case inisplice::KindKey:
+            n.kind = KindScalar;
+            n.Value = f.Value;
+            n.Tag = "!!str";
+            n.Line = f.Line;
+            break;
+        case inisplice::KindSection:
+            n.kind = KindMap;
+            n.Line = f.Line;
+            break;
+        case inisplice::KindNone:
+            break;
+    }
+    return n;
+}
 
-    errs::Result<std::vector<Entry>> Leaves(std::string_view data) const override {
-        auto leaves = inisplice::Leaves(data, enc_);
+class iniModel : public Model {
+public:
+    iniModel(std::string data, Encoding enc) : content_(std::move(data)), enc_(enc) {}
+
+    std::string_view content() const override { return content_; }
+
+    errs::Result<Node> Lookup(const KeyPath& path) const override {
+        auto f = inisplice::Lookup(content_, path, enc_);
+        if (!f.ok()) return mapErr(f.error(), iniErrors);
+        return toNode(f.value());
+    }
+
+    errs::Result<Edited> Set(const KeyPath& path, const Value& v) const override {
+        const std::string* text = std::get_if<std::string>(&v);
+        if (!text) return errs::Errorf("%w: %s: az INI-be csak szöveg írható", ErrUnsupported, JoinKey(path));
+        auto out = inisplice::Set(content_, path, *text, enc_);
+        if (!out.ok()) return iniErr(out.error(), path);
+        return Edited{std::make_shared<iniModel>(std::move(out).value(), enc_), false};
+    }
+
+    errs::Result<Edited> Unset(const KeyPath& path) const override {
+        auto out = inisplice::Unset(content_, path, enc_);
+        if (!out.ok()) return iniErr(out.error(), path);
+        return Edited{std::make_shared<iniModel>(std::move(out.value().Data), enc_), out.value().Removed};
+    }
+
+protected:
+    errs::Result<std::vector<Entry>> leaves() const override {
+        auto leaves = inisplice::Leaves(content_, enc_);
         if (!leaves.ok()) return mapErr(leaves.error(), iniErrors);
         std::vector<Entry> out;
         out.reserve(leaves.value().size());
@@ -36,43 +78,27 @@ public:
         return out;
     }
 
-    errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
-        auto f = inisplice::Lookup(data, path, enc_);
-        if (!f.ok()) return mapErr(f.error(), iniErrors);
-        Node n;
-        switch (f.value().kind) {
-            case inisplice::KindKey:
-                n.kind = KindScalar;
-                n.Value = f.value().Value;
-                n.Tag = "!!str";
-                n.Line = f.value().Line;
-                break;
-            case inisplice::KindSection:
-                n.kind = KindMap;
-                n.Line = f.value().Line;
-                break;
-            default:
-                break;
-        }
-        return n;
+private:
+    std::string content_;
+    Encoding enc_;
+};
+
+class iniBackend : public Backend, public Encoded, public KeyMatcher {
+public:
+    explicit iniBackend(Encoding enc) : enc_(enc) {}
+
+    errs::Result<ModelPtr> Parse(std::string data, Purpose) const override {
+        // A file the editor cannot read fails to load.
+        auto parsed = inisplice::parse(data, enc_);
+        if (!parsed.ok()) return mapErr(parsed.error(), iniErrors);
+        return ModelPtr(std::make_shared<iniModel>(std::move(data), enc_));
     }
 
     std::string Name() const override { return "ini"; }
     bool NewTopAllowed() const override { return false; }
 
-    errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const override {
-        const std::string* text = std::get_if<std::string>(&v);
-        if (!text) return errs::Errorf("%w: %s: az INI-be csak szöveg írható", ErrUnsupported, JoinKey(path));
-        auto out = inisplice::Set(data, path, *text, enc_);
-        if (!out.ok()) return iniErr(out.error(), path);
-        return out;
-    }
-
-    errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const override {
-        auto out = inisplice::Unset(data, path, enc_);
-        if (!out.ok()) return iniErr(out.error(), path);
-        return UnsetOutcome{std::move(out.value().Data), out.value().Removed};
-    }
+    bool untyped() const override { return true; }
+    bool hasSequences() const override { return false; }
 
     const Encoded* encoded() const override { return this; }
     const KeyMatcher* keyMatcher() const override { return this; }

@@ -48,8 +48,9 @@ bool oneJSONValue(std::string_view text) {
     return nlohmann::json::accept(text.begin(), text.end());
 }
 
-void readBack(const Doc& d, Result& r, const KeyPath& path) {
-    auto n = d.backend->Lookup(r.Out, path);
+// Reads the written value from the model the proof built of the new content.
+void readBack(Result& r, const KeyPath& path) {
+    auto n = r.after->Lookup(path);
     if (!n.ok() || n.value().kind == KindNone) return;
     r.Line = n.value().Line;
     r.NewKind = n.value().kind;
@@ -60,6 +61,11 @@ void readBack(const Doc& d, Result& r, const KeyPath& path) {
 }
 
 }  // namespace
+
+void Result::setOut(ModelPtr m) {
+    after = std::move(m);
+    Out = after->content();
+}
 
 bool Result::Compound() const {
     auto compound = [](Kind k) { return k == KindMap || k == KindSeq; };
@@ -87,12 +93,12 @@ errs::Result<Value> value(const Doc& d, std::string_view text, std::string_view 
 
 errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view text, std::string_view type,
                          bool json) {
-    if (json && d.backend->Name() != "json") return errs::Errorf("%s: %w", d.Path, ErrJSONOnly);
+    if (json && !d.jsonNumbers()) return errs::Errorf("%s: %w", d.Path, ErrJSONOnly);
     if (!type.empty() && !d.typed()) return errs::Errorf("%s: %w", d.Path, ErrINIType);
     auto t = resolve(d, key);
     if (!t.ok()) return t.error();
     const KeyPath& path = t.value().Path;
-    auto old = d.backend->Lookup(d.Data, path);
+    auto old = d.model->Lookup(path);
     if (!old.ok()) return old.error();
     const Node& o = old.value();
     if (!json && (o.kind == KindMap || o.kind == KindSeq))
@@ -100,29 +106,28 @@ errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view te
                                     o.kind == KindMap ? "szekció (objektum)" : "lista (tömb)"));
     auto v = value(d, text, type, json, o);
     if (!v.ok()) return errs::Errorf("%s: %w", JoinKey(path), v.error());
-    auto out = d.backend->Set(d.Data, path, v.value());
+    auto out = d.model->Set(path, v.value());
     if (!out.ok()) return wrap(d, out.error());
     Result r;
     r.target = t.value();
     r.Old = o;
-    r.Out = std::move(out).value();
+    r.setOut(std::move(out.value().model));
     r.numeric = d.jsonNumbers();
     r.Changed = r.Out != d.Data;
     r.NewKey = o.kind == KindNone;
-    readBack(d, r, path);
+    readBack(r, path);
     return r;
 }
 
 errs::Result<Result> addElem(const Doc& d, std::string_view key, std::string_view text, std::string_view type,
                              bool json, int64_t index, bool append) {
-    const Appender* app = d.backend->appender();
-    if (!app) return noList(d);
+    if (!d.backend->listElements()) return noList(d);
     auto t = resolve(d, key);
     if (!t.ok()) return t.error();
     const KeyPath& path = t.value().Path;
-    auto old = d.backend->Lookup(d.Data, path);
+    auto old = d.model->Lookup(path);
     if (!old.ok()) return old.error();
-    int64_t n = app->seqLen(d.Data, path);
+    int64_t n = d.model->seqLen(path);
     int64_t e = append ? n : index;
 
     Node neighbour;
@@ -132,29 +137,29 @@ errs::Result<Result> addElem(const Doc& d, std::string_view key, std::string_vie
         if (f >= 0 && f < n) {
             KeyPath elem = path;
             elem.push_back(std::to_string(f));
-            auto nb = d.backend->Lookup(d.Data, elem);
+            auto nb = d.model->Lookup(elem);
             if (nb.ok()) neighbour = nb.value();
         }
     }
     auto v = value(d, text, type, json, neighbour);
     if (!v.ok()) return errs::Errorf("%s: %w", JoinKey(path), v.error());
-    auto out = append ? app->Append(d.Data, path, v.value()) : app->Insert(d.Data, path, e, v.value());
+    auto out = append ? d.model->Append(path, v.value()) : d.model->Insert(path, e, v.value());
     if (!out.ok()) return wrap(d, out.error());
     Result r;
     r.target = t.value();
     r.Old = old.value();
-    r.Out = std::move(out).value();
+    r.setOut(std::move(out.value().model));
     r.Changed = r.Out != d.Data;
     r.numeric = d.jsonNumbers();
     if (append) {
-        int64_t len = app->seqLen(r.Out, path);
+        int64_t len = r.after->seqLen(path);
         e = len >= 1 ? len - 1 : -1;
     }
     if (e >= 0) {
         KeyPath elem = path;
         elem.push_back(std::to_string(e));
         r.Elem = elem;
-        readBack(d, r, elem);
+        readBack(r, elem);
     }
     return r;
 }
@@ -166,20 +171,20 @@ errs::Result<Result> Unset(const Doc& d, std::string_view key) {
         Result r;
         r.target.Input = std::string(key);
         r.target.Path = {std::string(key)};
-        r.Out = d.Data;
+        r.setOut(d.model);
         return r;
     }
     const KeyPath& path = t.value().Path;
-    auto old = d.backend->Lookup(d.Data, path);
+    auto old = d.model->Lookup(path);
     if (!old.ok()) return old.error();
-    auto out = d.backend->Unset(d.Data, path);
+    auto out = d.model->Unset(path);
     if (!out.ok()) return wrap(d, out.error());
     Result r;
     r.target = t.value();
     r.Old = old.value();
     r.Line = old.value().Line;
     r.Removed = out.value().removed;
-    r.Out = std::move(out.value().out);
+    r.setOut(std::move(out.value().model));
     r.Changed = r.Removed && r.Out != d.Data;
     return r;
 }
@@ -187,7 +192,7 @@ errs::Result<Result> Unset(const Doc& d, std::string_view key) {
 errs::Error Save(const Doc& d, const Result& r, bool backup) {
     if (!r.Changed) return {};
     std::optional<std::string> orig;
-    if (d.Exists) orig = d.Data;
+    if (d.Exists) orig = std::string(d.Data);
     filestore::WriteOptions opts;
     opts.Backup = backup;
     return filestore::WriteFile(d.Path, orig, r.Out, opts);

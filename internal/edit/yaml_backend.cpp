@@ -6,6 +6,8 @@
 #include "yamlsplice/document.h"
 #include "yamlsplice/yamlsplice.h"
 
+#include <mutex>
+
 namespace edit {
 
 namespace {
@@ -29,77 +31,90 @@ yamlsplice::Value yamlValue(const Value& v) {
     return std::visit(V{}, v);
 }
 
-class yamlReader : public Reader {
+// One YAML content: the editor's parse decides whether it loads, and its tree
+// serves the edit core's walk. The model of an edit's result holds only the
+// tree the read-back needs.
+class yamlModel : public Model {
 public:
-    explicit yamlReader(errs::Result<yamlRoot> root) : root_(std::move(root)) {}
-    errs::Result<Node> Lookup(const KeyPath& path) const override {
-        if (!root_.ok()) return root_.error();
-        return yamlLookup(root_.value().root, path, &index_);
-    }
-
-private:
-    errs::Result<yamlRoot> root_;
-    mutable yamlKeyIndex index_;
-};
-
-class yamlBackend : public Backend, public Appender {
-public:
-    // A file the editor refuses fails to load. The editor's own leaf list
-    // fails exactly when its parse does, so the parse alone decides, and its
-    // tree serves the listing too.
-    errs::Result<std::vector<Entry>> Leaves(std::string_view data) const override {
-        auto checked = yamlsplice::parse(data);
+    static errs::Result<ModelPtr> parse(std::string data) {
+        auto m = std::make_shared<yamlModel>();
+        m->content_ = std::make_unique<std::string>(std::move(data));
+        auto checked = yamlsplice::parse(*m->content_);
         if (!checked.ok()) return mapErr(checked.error(), yamlErrors);
-        return yamlEntries(checked.value().root);
+        m->tree_ = std::make_shared<yamlsplice::Tree>(std::move(checked.value().tree));
+        m->root_ = checked.value().root;
+        return ModelPtr(std::move(m));
     }
 
-    errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
-        auto root = parseRoot(data);
-        if (!root.ok()) return root.error();
-        return yamlLookup(root.value().root, path);
+    std::string_view content() const override { return *content_; }
+
+    errs::Result<Node> Lookup(const KeyPath& path) const override {
+        if (rootErr_) return rootErr_;
+        std::lock_guard<std::mutex> lock(mu_);
+        return yamlLookup(root_, path, &index_);
     }
 
-    std::unique_ptr<Reader> open(std::string_view data) const override {
-        return std::make_unique<yamlReader>(parseRoot(data));
+    errs::Result<Edited> Set(const KeyPath& path, const Value& v) const override {
+        return edited(yamlsplice::Set(*content_, path, yamlValue(v)));
     }
 
-    std::string Name() const override { return "yaml"; }
-    bool NewTopAllowed() const override { return true; }
-
-    errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const override {
-        auto out = yamlsplice::Set(data, path, yamlValue(v));
+    errs::Result<Edited> Unset(const KeyPath& path) const override {
+        auto out = yamlsplice::Unset(*content_, path);
         if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return out;
+        auto e = edited(std::move(out.value().data));
+        if (e.ok()) e.value().removed = out.value().removed;
+        return e;
     }
 
-    errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const override {
-        auto out = yamlsplice::Unset(data, path);
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return UnsetOutcome{std::move(out.value().data), out.value().removed};
+    errs::Result<Edited> Append(const KeyPath& path, const Value& v) const override {
+        return edited(yamlsplice::insertElem(*content_, path, 0, true, yamlValue(v)));
     }
 
-    const Appender* appender() const override { return this; }
-
-    errs::Result<std::string> Append(std::string_view data, const KeyPath& path, const Value& v) const override {
-        auto out = yamlsplice::insertElem(data, path, 0, true, yamlValue(v));
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return out;
+    errs::Result<Edited> Insert(const KeyPath& path, int64_t index, const Value& v) const override {
+        return edited(yamlsplice::insertElem(*content_, path, index, false, yamlValue(v)));
     }
 
-    errs::Result<std::string> Insert(std::string_view data, const KeyPath& path, int64_t index,
-                                     const Value& v) const override {
-        auto out = yamlsplice::insertElem(data, path, index, false, yamlValue(v));
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return out;
-    }
-
-    int64_t seqLen(std::string_view data, const KeyPath& path) const override {
-        auto root = parseRoot(data);
-        if (!root.ok() || !root.value().root) return -1;
-        const yamlsplice::Node* n = walkNode(root.value().root, path);
+    int64_t seqLen(const KeyPath& path) const override {
+        if (rootErr_ || !root_) return -1;
+        const yamlsplice::Node* n = walkNode(root_, path);
         if (!n || !n->isSeq()) return -1;
         return static_cast<int64_t>(n->content.size());
     }
+
+protected:
+    errs::Result<std::vector<Entry>> leaves() const override { return yamlEntries(root_); }
+
+private:
+    // The model of an edit's result, read leniently as the read-back needs.
+    static errs::Result<Edited> edited(errs::Result<std::string> out) {
+        if (!out.ok()) return mapErr(out.error(), yamlErrors);
+        auto m = std::make_shared<yamlModel>();
+        m->content_ = std::make_unique<std::string>(std::move(out).value());
+        auto root = parseRoot(*m->content_);
+        if (!root.ok()) {
+            m->rootErr_ = root.error();
+        } else {
+            m->tree_ = std::move(root.value().tree);
+            m->root_ = root.value().root;
+        }
+        return Edited{std::move(m), false};
+    }
+
+    std::unique_ptr<std::string> content_;
+    std::shared_ptr<yamlsplice::Tree> tree_;
+    const yamlsplice::Node* root_ = nullptr;
+    errs::Error rootErr_;
+    mutable std::mutex mu_;
+    mutable yamlKeyIndex index_;
+};
+
+class yamlBackend : public Backend {
+public:
+    errs::Result<ModelPtr> Parse(std::string data, Purpose) const override { return yamlModel::parse(std::move(data)); }
+
+    std::string Name() const override { return "yaml"; }
+    bool NewTopAllowed() const override { return true; }
+    bool listElements() const override { return true; }
 };
 
 }  // namespace

@@ -67,12 +67,11 @@ TEST(YamlWalk, LookupKindsAndLines) {
         EXPECT_EQ(n.value().Line, c.line) << edit::JoinKey(c.path);
         EXPECT_EQ(n.value().Value, c.value) << edit::JoinKey(c.path);
     }
-    const edit::Appender* app = b->appender();
-    ASSERT_NE(app, nullptr);
-    EXPECT_EQ(app->seqLen(doc, {"l"}), 2);
-    EXPECT_EQ(app->seqLen(doc, {"base"}), -1);
-    EXPECT_EQ(app->seqLen(doc, {"s"}), -1);
-    EXPECT_EQ(app->seqLen("l:\n  - 1\n", {"l"}), 1);
+    EXPECT_TRUE(b->listElements());
+    EXPECT_EQ(b->seqLen(doc, {"l"}), 2);
+    EXPECT_EQ(b->seqLen(doc, {"base"}), -1);
+    EXPECT_EQ(b->seqLen(doc, {"s"}), -1);
+    EXPECT_EQ(b->seqLen("l:\n  - 1\n", {"l"}), 1);
 }
 
 TEST(YamlWalk, AliasBombIsRefused) {
