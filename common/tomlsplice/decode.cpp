@@ -1,6 +1,7 @@
 // The only user of the generic TOML decoder; it is expensive to compile, so
 // everything else sees the decoded value as our own SValue.
 #include <exception>
+#include <functional>
 
 #include <toml++/toml.h>
 
@@ -64,7 +65,101 @@ SValue convert(const toml::node& n) {
     return v;
 }
 
+// equalValue between our value and the decoder's node, without converting
+// the node. Both tables keep their keys in byte order, so they are walked side
+// by side.
+bool same(const SValue& a, const toml::node& b) {
+    switch (a.type) {
+    case SValue::Map: {
+        const toml::table* t = b.as_table();
+        if (!t || t->size() != a.map.size()) return false;
+        auto it = a.map.begin();
+        for (auto&& [k, child] : *t) {
+            if (it->first != k.str() || !same(it->second, child)) return false;
+            ++it;
+        }
+        return true;
+    }
+    case SValue::List: {
+        const toml::array* arr = b.as_array();
+        if (!arr || arr->size() != a.list.size()) return false;
+        for (size_t i = 0; i < a.list.size(); ++i)
+            if (!same(a.list[i], *arr->get(i))) return false;
+        return true;
+    }
+    case SValue::None:
+        return false;
+    default:
+        break;
+    }
+    if (!b.is_value()) return false;
+    SValue v = convert(b);
+    return equalValue(&a, &v);
+}
+
+// Every member of old but skip stands in got with the same value.
+bool othersSame(const SValue& old, const toml::table& got, const std::string& skip) {
+    for (const auto& [k, v] : old.map) {
+        if (k == skip) continue;
+        const toml::node* n = got.get(k);
+        if (!n || !same(v, *n)) return false;
+    }
+    return true;
+}
+
+// Whether got is old with path[k..] set to value, as expectSet says.
+bool setFrom(const SValue& old, const toml::node& got, const std::vector<std::string>& path, size_t k,
+             const SValue& value) {
+    const std::string& seg = path[k];
+    const bool last = k + 1 == path.size();
+    if (old.type == SValue::Map) {
+        const toml::table* t = got.as_table();
+        if (!t) return false;
+        auto it = old.map.find(seg);
+        const toml::node* g = t->get(seg);
+        if (!g) return false;
+        const size_t size = old.map.size() + (it == old.map.end() ? 1 : 0);
+        if (t->size() != size || !othersSame(old, *t, seg)) return false;
+        if (it == old.map.end() || last) return same(wrapRest(path, k, value), *g);
+        return setFrom(it->second, *g, path, k + 1, value);
+    }
+    int64_t i = 0;
+    if (old.type != SValue::List || !index(seg, &i) || static_cast<size_t>(i) >= old.list.size())
+        return same(old, got);
+    const toml::array* arr = got.as_array();
+    if (!arr || arr->size() != old.list.size()) return false;
+    const auto at = static_cast<size_t>(i);
+    for (size_t j = 0; j < old.list.size(); ++j)
+        if (j != at && !same(old.list[j], *arr->get(j))) return false;
+    if (last) return same(value, *arr->get(at));
+    return setFrom(old.list[at], *arr->get(at), path, k + 1, value);
+}
+
+// Decodes body and asks matches about it; an empty text is an empty table.
+Decoded decodeWith(std::string_view body, const std::function<bool(const toml::table&)>& matches, int* line) {
+    *line = 0;
+    try {
+        toml::table t = toml::parse(body);
+        return matches(t) ? Decoded::matches : Decoded::differs;
+    } catch (const toml::parse_error& e) {
+        *line = static_cast<int>(e.source().begin.line);
+        return Decoded::invalid;
+    } catch (...) {
+        return Decoded::invalid;
+    }
+}
+
 }  // namespace
+
+Decoded decodeAs(std::string_view body, const SValue& expected, int* line) {
+    return decodeWith(body, [&](const toml::table& t) { return same(expected, t); }, line);
+}
+
+Decoded decodeAsSet(std::string_view body, const SValue& old, const std::vector<std::string>& path,
+                    const SValue& value, int* line) {
+    if (path.empty()) return decodeAs(body, old, line);
+    return decodeWith(body, [&](const toml::table& t) { return setFrom(old, t, path, 0, value); }, line);
+}
 
 bool decodeTOML(std::string_view body, SValue* out, int* line) {
     *line = 0;

@@ -124,11 +124,13 @@ errs::Error checkPath(const std::vector<std::string>& path);
 std::vector<Leaf> leavesOf(const Doc& doc);
 Found lookupIn(const Doc& doc, const std::vector<std::string>& path);
 
-// Proves an edit: out must decode to what expected accepts (it may change its
-// argument) and be readable by the model; gives that model of out, which
-// refers into out.
-errs::Result<std::unique_ptr<Doc>> prove(const Doc& doc, std::string_view out,
-                                         const std::function<bool(SValue&)>& expected, const std::string& label);
+// Decodes a body (without the byte-order mark) and judges its meaning.
+using Expectation = std::function<Decoded(std::string_view body, int* line)>;
+
+// Proves an edit: out must decode to what expected accepts and be readable by
+// the model; gives that model of out, which refers into out.
+errs::Result<std::unique_ptr<Doc>> prove(const Doc& doc, std::string_view out, const Expectation& expected,
+                                         const std::string& label);
 // Proves an edit: out must decode to expected and be readable by the model.
 errs::Error verify(const Doc& doc, std::string_view out, const SValue& expected, const std::string& label);
 

@@ -76,10 +76,6 @@ bool equalValue(const SValue* a, const SValue* b) {
     return false;
 }
 
-namespace {
-
-// The missing rest of a path below segment k, as nested single-entry tables
-// around the value.
 SValue wrapRest(const std::vector<std::string>& path, size_t k, const SValue& value) {
     SValue wrapped = value;
     for (size_t j = path.size() - 1; j > k; --j) {
@@ -89,8 +85,6 @@ SValue wrapRest(const std::vector<std::string>& path, size_t k, const SValue& va
     }
     return wrapped;
 }
-
-}  // namespace
 
 void expectSet(SValue& old, const std::vector<std::string>& path, const SValue& value) {
     SValue* cur = &old;
@@ -117,46 +111,6 @@ void expectSet(SValue& old, const std::vector<std::string>& path, const SValue& 
             return;
         }
     }
-}
-
-bool isSetOf(SValue& got, const SValue& old, const std::vector<std::string>& path, const SValue& value) {
-    SValue* cur = &got;
-    const SValue* was = &old;
-    for (size_t k = 0; k < path.size(); ++k) {
-        const std::string& seg = path[k];
-        bool last = k + 1 == path.size();
-        if (was->type == SValue::Map) {
-            if (cur->type != SValue::Map) return false;
-            auto it = was->map.find(seg);
-            auto g = cur->map.find(seg);
-            if (g == cur->map.end()) return false;
-            if (it == was->map.end() || last) {
-                SValue wrapped = wrapRest(path, k, value);
-                if (!equalValue(&wrapped, &g->second)) return false;
-                // With the change taken back, the rest must be the old value.
-                if (it == was->map.end()) cur->map.erase(g);
-                else g->second = it->second;
-                return equalValue(&old, &got);
-            }
-            cur = &g->second;
-            was = &it->second;
-        } else if (was->type == SValue::List) {
-            int64_t i = 0;
-            if (!index(seg, &i) || static_cast<size_t>(i) >= was->list.size()) return equalValue(&old, &got);
-            if (cur->type != SValue::List || cur->list.size() != was->list.size()) return false;
-            auto at = static_cast<size_t>(i);
-            if (last) {
-                if (!equalValue(&value, &cur->list[at])) return false;
-                cur->list[at] = was->list[at];
-                return equalValue(&old, &got);
-            }
-            cur = &cur->list[at];
-            was = &was->list[at];
-        } else {
-            return equalValue(&old, &got);
-        }
-    }
-    return equalValue(&old, &got);
 }
 
 void expectUnset(SValue& old, const std::vector<std::string>& path,

@@ -45,6 +45,21 @@ struct SValue {
 // when the decoder names none.
 bool decodeTOML(std::string_view body, SValue* out, int* line);
 
+// What a decoded text turned out to be against the value it should hold.
+enum class Decoded { invalid, differs, matches };
+
+// Decodes a TOML text and compares it with expected (equalValue), without
+// building its value. On invalid sets *line as decodeTOML does.
+Decoded decodeAs(std::string_view body, const SValue& expected, int* line);
+// Decodes a TOML text and tells whether it is old with path set to value, as
+// expectSet would change old, without copying old.
+Decoded decodeAsSet(std::string_view body, const SValue& old, const std::vector<std::string>& path,
+                    const SValue& value, int* line);
+
+// The missing rest of a path below segment k, as nested single-entry tables
+// around the value.
+SValue wrapRest(const std::vector<std::string>& path, size_t k, const SValue& value);
+
 // The value at path (list elements by canonical index), or null.
 const SValue* subValue(const SValue& v, const std::vector<std::string>& path);
 SValue* subValue(SValue& v, const std::vector<std::string>& path);
@@ -56,10 +71,6 @@ bool equalValue(const SValue* a, const SValue* b);
 
 // Changes old the way setting path to value should change the file.
 void expectSet(SValue& old, const std::vector<std::string>& path, const SValue& value);
-
-// Whether got is old changed the way setting path to value should change it,
-// as expectSet would say, without copying old. got is changed on the way.
-bool isSetOf(SValue& got, const SValue& old, const std::vector<std::string>& path, const SValue& value);
 
 // Changes old the way removing path should change the file; kept tells whether
 // a table emptied by the removal stays in the file.

@@ -227,7 +227,9 @@ errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const s
     }
     Outcome o;
     o.content = std::make_unique<std::string>(apply(doc, sp));
-    auto proved = prove(doc, *o.content, [&](SValue& got) { return isSetOf(got, doc.old, path, nv); }, label);
+    auto proved = prove(
+        doc, *o.content,
+        [&](std::string_view body, int* line) { return decodeAsSet(body, doc.old, path, nv, line); }, label);
     if (!proved.ok()) return proved.error();
     o.model = std::move(proved).value();
     return o;
@@ -265,7 +267,8 @@ errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const
     };
     SValue expected = doc.old;
     expectUnset(expected, path, kept);
-    auto proved = prove(doc, *o.content, [&](SValue& got) { return equalValue(&expected, &got); }, label);
+    auto proved = prove(
+        doc, *o.content, [&](std::string_view body, int* line) { return decodeAs(body, expected, line); }, label);
     if (!proved.ok()) return proved.error();
     o.model = std::move(proved).value();
     return o;

@@ -64,6 +64,46 @@ TEST(ExpectSet, AddsNestedTablesAndIgnoresBadIndexes) {
     EXPECT_EQ(subValue(v, {"a", "0"})->i, 7);
 }
 
+// decodeAsSet must agree with expectSet followed by equalValue, for texts that
+// are exactly the change and for texts that change one thing more or less.
+TEST(DecodeAsSet, AgreesWithExpectSet) {
+    const SValue old = decode("a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n");
+    SValue seven;
+    seven.type = SValue::Int;
+    seven.i = 7;
+    struct Case {
+        std::vector<std::string> path;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"t", "k"}, "a = [1, {x = 2}]\n[t]\nk = 7\nn = 1.5\n"},           // replaced
+        {{"t", "k"}, "a = [1, {x = 2}]\n[t]\nk = 7\nn = 2.5\n"},           // and a neighbour
+        {{"t", "k"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n"},         // not done
+        {{"t", "new"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\nnew = 7\n"},
+        {{"t", "new"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nnew = 7\n"},      // one key lost
+        {{"u", "v", "w"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n[u.v]\nw = 7\n"},
+        {{"u", "v", "w"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n[u.v]\nw = 7\nz = 1\n"},
+        {{"a", "0"}, "a = [7, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n"},
+        {{"a", "0"}, "a = [7, {x = 3}]\n[t]\nk = 'v'\nn = 1.5\n"},
+        {{"a", "1", "x"}, "a = [1, {x = 7}]\n[t]\nk = 'v'\nn = 1.5\n"},
+        {{"a", "1", "x"}, "a = [1, {x = 7.0}]\n[t]\nk = 'v'\nn = 1.5\n"},  // a float is no integer
+        {{"a", "5"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n"},        // bad index: no change
+        {{"a", "5"}, "a = [1, {x = 2}, 7]\n[t]\nk = 'v'\nn = 1.5\n"},
+    };
+    for (const auto& c : cases) {
+        SValue expected = old;
+        expectSet(expected, c.path, seven);
+        SValue got = decode(c.text);
+        const bool want = equalValue(&expected, &got);
+        int line = 0;
+        EXPECT_EQ(decodeAsSet(c.text, old, c.path, seven, &line), want ? Decoded::matches : Decoded::differs)
+            << c.text;
+    }
+    int line = 0;
+    EXPECT_EQ(decodeAsSet("a = \n", old, {"a"}, seven, &line), Decoded::invalid);
+    EXPECT_EQ(line, 1);
+}
+
 TEST(ExpectUnset, EmptiedTablesFollowKept) {
     SValue v = decode("[a.b]\nc = 1\n");
     expectUnset(v, {"a", "b", "c"}, [](const std::vector<std::string>& p) { return p.size() == 1; });
