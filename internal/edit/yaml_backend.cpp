@@ -3,7 +3,6 @@
 #include "edit/backend.h"
 #include "edit/errors.h"
 #include "edit/yaml_walk.h"
-#include "yamlsplice/document.h"
 #include "yamlsplice/yamlsplice.h"
 
 #include <mutex>
@@ -32,85 +31,61 @@ yamlsplice::Value yamlValue(const Value& v) {
 }
 
 // One YAML content: the editor's parse decides whether it loads, and its tree
-// serves the edit core's walk. The model of an edit's result holds only the
-// tree the read-back needs.
+// serves the edit core's walk; an edit's result comes with the tree its proof
+// parsed.
 class yamlModel : public Model {
 public:
-    static errs::Result<ModelPtr> parse(std::string data) {
-        auto m = std::make_shared<yamlModel>();
-        m->content_ = std::make_unique<std::string>(std::move(data));
-        auto checked = yamlsplice::parse(*m->content_);
-        if (!checked.ok()) return mapErr(checked.error(), yamlErrors);
-        m->tree_ = std::make_shared<yamlsplice::Tree>(std::move(checked.value().tree));
-        m->root_ = checked.value().root;
-        return ModelPtr(std::move(m));
-    }
+    explicit yamlModel(yamlsplice::Document doc) : doc_(std::move(doc)) {}
 
-    std::string_view content() const override { return *content_; }
+    std::string_view content() const override { return doc_.content(); }
 
     errs::Result<Node> Lookup(const KeyPath& path) const override {
-        if (rootErr_) return rootErr_;
         std::lock_guard<std::mutex> lock(mu_);
-        return yamlLookup(root_, path, &index_);
+        return yamlLookup(doc_.root(), path, &index_);
     }
 
     errs::Result<Edited> Set(const KeyPath& path, const Value& v) const override {
-        return edited(yamlsplice::Set(*content_, path, yamlValue(v)));
+        return edited(doc_.Set(path, yamlValue(v)));
     }
 
-    errs::Result<Edited> Unset(const KeyPath& path) const override {
-        auto out = yamlsplice::Unset(*content_, path);
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        auto e = edited(std::move(out.value().data));
-        if (e.ok()) e.value().removed = out.value().removed;
-        return e;
-    }
+    errs::Result<Edited> Unset(const KeyPath& path) const override { return edited(doc_.Unset(path)); }
 
     errs::Result<Edited> Append(const KeyPath& path, const Value& v) const override {
-        return edited(yamlsplice::insertElem(*content_, path, 0, true, yamlValue(v)));
+        return edited(doc_.Insert(path, 0, true, yamlValue(v)));
     }
 
     errs::Result<Edited> Insert(const KeyPath& path, int64_t index, const Value& v) const override {
-        return edited(yamlsplice::insertElem(*content_, path, index, false, yamlValue(v)));
+        return edited(doc_.Insert(path, index, false, yamlValue(v)));
     }
 
     int64_t seqLen(const KeyPath& path) const override {
-        if (rootErr_ || !root_) return -1;
-        const yamlsplice::Node* n = walkNode(root_, path);
+        if (!doc_.root()) return -1;
+        const yamlsplice::Node* n = walkNode(doc_.root(), path);
         if (!n || !n->isSeq()) return -1;
         return static_cast<int64_t>(n->content.size());
     }
 
 protected:
-    errs::Result<std::vector<Entry>> leaves() const override { return yamlEntries(root_); }
+    errs::Result<std::vector<Entry>> leaves() const override { return yamlEntries(doc_.root()); }
 
 private:
-    // The model of an edit's result, read leniently as the read-back needs.
-    static errs::Result<Edited> edited(errs::Result<std::string> out) {
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        auto m = std::make_shared<yamlModel>();
-        m->content_ = std::make_unique<std::string>(std::move(out).value());
-        auto root = parseRoot(*m->content_);
-        if (!root.ok()) {
-            m->rootErr_ = root.error();
-        } else {
-            m->tree_ = std::move(root.value().tree);
-            m->root_ = root.value().root;
-        }
-        return Edited{std::move(m), false};
+    static errs::Result<Edited> edited(errs::Result<yamlsplice::Document::Edit> e) {
+        if (!e.ok()) return mapErr(e.error(), yamlErrors);
+        return Edited{std::make_shared<yamlModel>(std::move(e.value().result)), e.value().removed};
     }
 
-    std::unique_ptr<std::string> content_;
-    std::shared_ptr<yamlsplice::Tree> tree_;
-    const yamlsplice::Node* root_ = nullptr;
-    errs::Error rootErr_;
+    yamlsplice::Document doc_;
     mutable std::mutex mu_;
     mutable yamlKeyIndex index_;
 };
 
 class yamlBackend : public Backend {
 public:
-    errs::Result<ModelPtr> Parse(std::string data, Purpose) const override { return yamlModel::parse(std::move(data)); }
+    errs::Result<ModelPtr> Parse(std::string data, Purpose) const override {
+        auto doc = yamlsplice::Document::Parse(std::move(data));
+        if (!doc.ok()) return mapErr(doc.error(), yamlErrors);
+        return ModelPtr(std::make_shared<yamlModel>(std::move(doc).value()));
+    }
 
     std::string Name() const override { return "yaml"; }
     bool NewTopAllowed() const override { return true; }
