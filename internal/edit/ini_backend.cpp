@@ -44,12 +44,12 @@ Node toNode(const inisplice::Found& f) {
 
 class iniModel : public Model {
 public:
-    iniModel(std::string data, Encoding enc) : content_(std::move(data)), enc_(enc) {}
+    explicit iniModel(inisplice::Document doc) : doc_(std::move(doc)) {}
 
-    std::string_view content() const override { return content_; }
+    std::string_view content() const override { return doc_.content(); }
 
     errs::Result<Node> Lookup(const KeyPath& path) const override {
-        auto f = inisplice::Lookup(content_, path, enc_);
+        auto f = doc_.Lookup(path);
         if (!f.ok()) return mapErr(f.error(), iniErrors);
         return toNode(f.value());
     }
@@ -57,30 +57,27 @@ public:
     errs::Result<Edited> Set(const KeyPath& path, const Value& v) const override {
         const std::string* text = std::get_if<std::string>(&v);
         if (!text) return errs::Errorf("%w: %s: az INI-be csak szöveg írható", ErrUnsupported, JoinKey(path));
-        auto out = inisplice::Set(content_, path, *text, enc_);
-        if (!out.ok()) return iniErr(out.error(), path);
-        return Edited{std::make_shared<iniModel>(std::move(out).value(), enc_), false};
+        return edited(doc_.Set(path, *text), path);
     }
 
-    errs::Result<Edited> Unset(const KeyPath& path) const override {
-        auto out = inisplice::Unset(content_, path, enc_);
-        if (!out.ok()) return iniErr(out.error(), path);
-        return Edited{std::make_shared<iniModel>(std::move(out.value().Data), enc_), out.value().Removed};
-    }
+    errs::Result<Edited> Unset(const KeyPath& path) const override { return edited(doc_.Unset(path), path); }
 
 protected:
     errs::Result<std::vector<Entry>> leaves() const override {
-        auto leaves = inisplice::Leaves(content_, enc_);
-        if (!leaves.ok()) return mapErr(leaves.error(), iniErrors);
+        auto leaves = doc_.Leaves();
         std::vector<Entry> out;
-        out.reserve(leaves.value().size());
-        for (auto& l : leaves.value()) out.push_back(Entry{std::move(l.Path), std::move(l.Value), l.Line, "!!str"});
+        out.reserve(leaves.size());
+        for (auto& l : leaves) out.push_back(Entry{std::move(l.Path), std::move(l.Value), l.Line, "!!str"});
         return out;
     }
 
 private:
-    std::string content_;
-    Encoding enc_;
+    static errs::Result<Edited> edited(errs::Result<inisplice::Document::Edit> e, const KeyPath& path) {
+        if (!e.ok()) return iniErr(e.error(), path);
+        return Edited{std::make_shared<iniModel>(std::move(e.value().result)), e.value().removed};
+    }
+
+    inisplice::Document doc_;
 };
 
 class iniBackend : public Backend, public Encoded, public KeyMatcher {
@@ -89,9 +86,9 @@ public:
 
     errs::Result<ModelPtr> Parse(std::string data, Purpose) const override {
         // A file the editor cannot read fails to load.
-        auto parsed = inisplice::parse(data, enc_);
-        if (!parsed.ok()) return mapErr(parsed.error(), iniErrors);
-        return ModelPtr(std::make_shared<iniModel>(std::move(data), enc_));
+        auto doc = inisplice::Document::Parse(std::move(data), enc_);
+        if (!doc.ok()) return mapErr(doc.error(), iniErrors);
+        return ModelPtr(std::make_shared<iniModel>(std::move(doc).value()));
     }
 
     std::string Name() const override { return "ini"; }
