@@ -28,6 +28,10 @@
 
 namespace jsonsplice {
 
+// Whether the text holds exactly one JSON value (white space around it
+// allowed), as a strict reader sees it.
+bool OneValue(std::string_view text);
+
 // One scalar leaf of a document.
 struct Leaf {
     std::vector<std::string> Path;  // array elements as decimal indexes

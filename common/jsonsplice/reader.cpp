@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "jsonsplice/document.h"
+#include "jsonsplice/jsonsplice.h"
 #include "unicode/utf8.h"
 
 namespace jsonsplice {
@@ -346,6 +347,8 @@ Match matchTree(std::string_view bytes, const VTree& expected) {
     if (!ok) return Match::invalid;
     return matcher.differs || !matcher.seenRoot ? Match::differs : Match::same;
 }
+
+bool OneValue(std::string_view text) { return json::accept(text.begin(), text.end()); }
 
 std::optional<std::string> decodeString(std::string_view token) {
     auto tree = tokenTree(token);

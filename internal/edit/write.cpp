@@ -1,10 +1,9 @@
 #include "edit/write.h"
 
-#include <nlohmann/json.hpp>
-
 #include "edit/errors.h"
 #include "edit/typing.h"
 #include "filestore/filestore.h"
+#include "jsonsplice/jsonsplice.h"
 
 namespace edit {
 
@@ -43,11 +42,6 @@ errs::Error noList(const Doc& d) {
     return errs::Errorf("%s: %w\n(%s)", d.Path, ErrNoList, noListHint(d.backend->Name()));
 }
 
-// A JSON text that holds exactly one value, white space around allowed.
-bool oneJSONValue(std::string_view text) {
-    return nlohmann::json::accept(text.begin(), text.end());
-}
-
 // Reads the written value from the model the proof built of the new content.
 void readBack(Result& r, const KeyPath& path) {
     auto n = r.after->Lookup(path);
@@ -79,7 +73,7 @@ bool Result::TypeChanged() const {
 errs::Result<Value> value(const Doc& d, std::string_view text, std::string_view type, bool json, const Node& old) {
     if (json) {
         if (!type.empty()) return ErrJSONType;
-        if (!oneJSONValue(text)) return ErrBadJSON;
+        if (!jsonsplice::OneValue(text)) return ErrBadJSON;
         return Value(RawJSON{std::string(text)});
     }
     auto typed = Coerce(text, type, old);
