@@ -136,6 +136,10 @@ public:
     // be added to them (append, insert).
     virtual bool hasSequences() const { return true; }
     virtual bool listElements() const { return false; }
+    // What a user can do instead of writing a whole section or list, and
+    // instead of adding a list element where the format has none.
+    virtual std::string_view notScalarHint() const;
+    virtual std::string_view noListHint() const { return ""; }
 
     // One operation on a content parsed for it alone.
     errs::Result<std::vector<Entry>> Leaves(std::string_view data) const;

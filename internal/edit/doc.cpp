@@ -26,6 +26,11 @@ errs::Result<std::string> contentOf(const errs::Result<Edited>& e) {
 
 }  // namespace
 
+std::string_view Backend::notScalarHint() const {
+    return "csak egyetlen érték írható vagy törölhető; egy szekció vagy lista alatti leveleket a get listázza, a "
+           "listaelemet indexszel kell címezni, pl. lista.0";
+}
+
 errs::Result<std::vector<Entry>> Backend::Leaves(std::string_view data) const {
     auto m = parseAlone(*this, data, Purpose::read);
     if (!m.ok()) return m.error();

@@ -95,6 +95,14 @@ public:
     bool NewTopAllowed() const override { return false; }
 
     bool untyped() const override { return true; }
+    std::string_view notScalarHint() const override {
+        return "az INI-ben csak egy szakasz.kulcs írható vagy törölhető, szakasz nem; egy szakasz kulcsait a get "
+                   "listázza";
+    }
+    std::string_view noListHint() const override {
+        return "az INI-ben nincs lista (minden érték egyetlen szöveg); a Windows ini-k számozott kulcsokkal (Item1, "
+                   "Item2…) utánozzák, azt a set írja";
+    }
     bool hasSequences() const override { return false; }
 
     const Encoded* encoded() const override { return this; }

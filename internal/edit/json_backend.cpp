@@ -109,6 +109,10 @@ public:
     bool NewTopAllowed() const override { return true; }
     bool listElements() const override { return true; }
     bool oneNumberType() const override { return true; }
+    std::string_view notScalarHint() const override {
+        return "összetett értéket – objektumot, tömböt – csak JSON-literálként lehet írni: --json, MCP-ben "
+                   "json=true; tömbhöz elemet az append fűz, adott indexre az insert szúr be; a leveleket a get listázza";
+    }
 };
 
 }  // namespace

@@ -96,6 +96,11 @@ public:
 
     std::string Name() const override { return "toml"; }
     bool NewTopAllowed() const override { return true; }
+    std::string_view noListHint() const override {
+        return "a TOML-ban a tömbnek három, egymástól eltérő alakja van – egysoros (ports = [1, 2]), többsoros, és a "
+               "táblák tömbje ([[x]], ami külön blokk, saját fejléccel) –, ezek stílusát külön-külön kellene követni; a "
+               "brix ezért TOML-ban nem hoz létre tömbelemet (a meglévő tömbelem értéke indexszel írható: ports.1)";
+    }
 };
 
 }  // namespace

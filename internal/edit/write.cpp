@@ -9,37 +9,13 @@ namespace edit {
 
 namespace {
 
-std::string notScalarHint(const std::string& format) {
-    if (format == "ini")
-        return "az INI-ben csak egy szakasz.kulcs írható vagy törölhető, szakasz nem; egy szakasz kulcsait a get "
-               "listázza";
-    if (format == "json")
-        return "összetett értéket – objektumot, tömböt – csak JSON-literálként lehet írni: --json, MCP-ben "
-               "json=true; tömbhöz elemet az append fűz, adott indexre az insert szúr be; a leveleket a get listázza";
-    if (format == "yaml")
-        return "csak egyetlen érték írható vagy törölhető; meglévő listához elemet az append fűz, adott indexre az "
-               "insert szúr be (json=true mellett objektum is); egy szekció vagy lista alatti leveleket a get "
-               "listázza, a listaelemet indexszel kell címezni, pl. lista.0";
-    return "csak egyetlen érték írható vagy törölhető; egy szekció vagy lista alatti leveleket a get listázza, a "
-           "listaelemet indexszel kell címezni, pl. lista.0";
-}
-
-std::string noListHint(const std::string& format) {
-    if (format == "ini")
-        return "az INI-ben nincs lista (minden érték egyetlen szöveg); a Windows ini-k számozott kulcsokkal (Item1, "
-               "Item2…) utánozzák, azt a set írja";
-    return "a TOML-ban a tömbnek három, egymástól eltérő alakja van – egysoros (ports = [1, 2]), többsoros, és a "
-           "táblák tömbje ([[x]], ami külön blokk, saját fejléccel) –, ezek stílusát külön-külön kellene követni; a "
-           "brix ezért TOML-ban nem hoz létre tömbelemet (a meglévő tömbelem értéke indexszel írható: ports.1)";
-}
-
 errs::Error wrap(const Doc& d, const errs::Error& err) {
-    if (errs::Is(err, ErrNotScalar)) return errs::Errorf("%s: %w\n(%s)", d.Path, err, notScalarHint(d.backend->Name()));
+    if (errs::Is(err, ErrNotScalar)) return errs::Errorf("%s: %w\n(%s)", d.Path, err, d.backend->notScalarHint());
     return errs::Errorf("%s: %w", d.Path, err);
 }
 
 errs::Error noList(const Doc& d) {
-    return errs::Errorf("%s: %w\n(%s)", d.Path, ErrNoList, noListHint(d.backend->Name()));
+    return errs::Errorf("%s: %w\n(%s)", d.Path, ErrNoList, d.backend->noListHint());
 }
 
 // Reads the written value from the model the proof built of the new content.

@@ -90,6 +90,11 @@ public:
     std::string Name() const override { return "yaml"; }
     bool NewTopAllowed() const override { return true; }
     bool listElements() const override { return true; }
+    std::string_view notScalarHint() const override {
+        return "csak egyetlen érték írható vagy törölhető; meglévő listához elemet az append fűz, adott indexre az "
+                   "insert szúr be (json=true mellett objektum is); egy szekció vagy lista alatti leveleket a get "
+                   "listázza, a listaelemet indexszel kell címezni, pl. lista.0";
+    }
 };
 
 }  // namespace
