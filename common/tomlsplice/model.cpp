@@ -379,13 +379,14 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
         return d;
     }
     int line = 0;
-    if (!decodeTOML(content, decode == Decode::keep ? &d->old : nullptr, &line)) {
+    const bool decoded = decode == Decode::keep ? decodeKeep(content, &d->old, &line)
+                                                : decodeTOML(content, nullptr, &line);
+    if (!decoded) {
         if (errs::As<dupError>(built)) return built;
         if (line > 0) return errs::Errorf("hibás TOML (%d. sor)", line);
         return errs::New("hibás TOML");
     }
     if (built) return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
-    if (decode == Decode::keep && d->old.type != SValue::Map) d->old = SValue::makeMap();
     d->decoded = decode;
     return d;
 }

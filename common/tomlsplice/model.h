@@ -81,7 +81,7 @@ struct Doc {
     TNode* root = nullptr;
     std::deque<Block> blocks;
     std::vector<size_t> comments;
-    SValue old;
+    DecodedValue old;  // the decoder's value of the body (Decode::keep only)
     std::deque<TNode> arena;
     Decode decoded = Decode::skip;  // how much of the decoder's work old holds
 

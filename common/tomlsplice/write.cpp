@@ -216,7 +216,7 @@ errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const s
             return errs::Errorf("%w: %s: dátum/idő érték nem írható", ErrUnsupported, loc(path, n->line));
         if (n->style == 'M')
             return errs::Errorf("%w: %s: többsoros sztring nem írható", ErrUnsupported, loc(path, n->line));
-        if (equalValue(subValue(doc.old, path), &nv)) return Outcome{};
+        if (holds(doc.old, path, nv)) return Outcome{};
         sp = {n->raw0, n->raw1, render(value, n->style)};
     } else {
         // A key this deep could not be read back by the model.
@@ -265,10 +265,9 @@ errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const
         if (t.err || !t.found || t.found->kind != KindMap || t.found == removedTable) return false;
         return t.found->origin != 'd' && t.found->origin != 'i';
     };
-    SValue expected = doc.old;
-    expectUnset(expected, path, kept);
     auto proved = prove(
-        doc, *o.content, [&](std::string_view body, int* line) { return decodeAs(body, expected, line); }, label);
+        doc, *o.content,
+        [&](std::string_view body, int* line) { return decodeAsUnset(body, doc.old, path, kept, line); }, label);
     if (!proved.ok()) return proved.error();
     o.model = std::move(proved).value();
     return o;
