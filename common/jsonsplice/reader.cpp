@@ -304,47 +304,47 @@ private:
     }
 };
 
-}  // namespace
-
-errs::Result<VTree> tokenTree(std::string_view bytes) {
-    // The parser skips a leading byte-order mark silently; it is not part of
-    // a JSON value, and callers strip the document's own.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return errs::New("váratlan token");
+// Feeds the events of exactly one JSON value to the handler, after the
+// repairs the reader makes. False when the parser refuses the text; *thrown
+// holds the message of a parser failure that is no refusal.
+template <class Handler>
+bool readEvents(std::string_view bytes, Handler& handler, std::string* thrown) {
     std::string repaired;
     std::string_view input = bytes;
     if (mayNeedRepair(bytes)) {
         repaired = repair(bytes);
         input = repaired;
     }
-    TreeBuilder builder;
-    bool ok = false;
     try {
-        ok = json::sax_parse(input.begin(), input.end(), &builder);
+        return json::sax_parse(input.begin(), input.end(), &handler);
     } catch (const std::exception& e) {
-        return errs::New(e.what());
+        *thrown = e.what();
+        return false;
     }
-    if (ok) return std::move(builder.tree);
+}
+
+// The parser skips a leading byte-order mark silently; it is not part of a
+// JSON value, and callers strip the document's own.
+bool startsWithBOM(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+}  // namespace
+
+errs::Result<VTree> tokenTree(std::string_view bytes) {
+    if (startsWithBOM(bytes)) return errs::New("váratlan token");
+    TreeBuilder builder;
+    std::string thrown;
+    if (readEvents(bytes, builder, &thrown)) return std::move(builder.tree);
+    if (!thrown.empty()) return errs::New(thrown);
     // A complete value followed by a refusal: something stands after it.
     if (!builder.tree.empty()) return errs::New("további tartalom");
     return errs::New(builder.error.empty() ? std::string("váratlan token") : builder.error);
 }
 
 Match matchTree(std::string_view bytes, const VTree& expected) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return Match::invalid;
-    std::string repaired;
-    std::string_view input = bytes;
-    if (mayNeedRepair(bytes)) {
-        repaired = repair(bytes);
-        input = repaired;
-    }
+    if (startsWithBOM(bytes)) return Match::invalid;
     TreeMatcher matcher(expected);
-    bool ok = false;
-    try {
-        ok = json::sax_parse(input.begin(), input.end(), &matcher);
-    } catch (const std::exception&) {
-        return Match::invalid;
-    }
-    if (!ok) return Match::invalid;
+    std::string thrown;
+    if (!readEvents(bytes, matcher, &thrown)) return Match::invalid;
     return matcher.differs || !matcher.seenRoot ? Match::differs : Match::same;
 }
 
