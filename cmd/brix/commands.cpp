@@ -1,5 +1,7 @@
 #include "brix/commands.h"
 
+#include <vector>
+
 #include "brix/reports.h"
 #include "edit/load.h"
 #include "edit/output.h"
@@ -10,11 +12,21 @@ namespace brix {
 
 namespace {
 
+// The process ends right after a command, so the parsed models of its
+// documents are left to the operating system rather than torn down node by
+// node, which for a large file costs a good part of the command. The holder
+// is reachable for as long as the process runs.
+void leaveToExit(edit::ModelPtr m) {
+    static auto* kept = new std::vector<edit::ModelPtr>();
+    if (m) kept->push_back(std::move(m));
+}
+
 // A document that must exist.
 errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts,
                              edit::Purpose purpose = edit::Purpose::read) {
     auto d = edit::Load(path, opts.format, opts.encoding, purpose);
     if (!d.ok()) return d.error();
+    leaveToExit(d.value().model);
     if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
     return d;
 }
@@ -22,6 +34,7 @@ errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts,
 // Shows the change (dry run) or saves it, then prints the report line.
 errs::Error finish(const edit::Doc& d, const edit::Result& r, const std::string& report, std::ostream& out,
                    const cliOptions& opts) {
+    leaveToExit(r.after);
     if (opts.dryRun) {
         out << report << " – próba, nem írtam ki\n";
         out << edit::FormatDiff(edit::DiffOf(d, r));
@@ -65,6 +78,7 @@ errs::Error cmdSet(const std::string& file, const std::string& key, const std::s
                    const std::string& type, const cliOptions& opts, std::ostream& out) {
     auto d = edit::Load(file, opts.format, opts.encoding, edit::Purpose::edit);
     if (!d.ok()) return d.error();
+    leaveToExit(d.value().model);
     if (!d.value().Exists && !opts.create)
         return errs::Errorf("%s: a fájl nem létezik (új fájl létrehozásához: --create)", file);
     auto r = edit::Set(d.value(), key, value, type, opts.json);
