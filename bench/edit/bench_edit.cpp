@@ -171,7 +171,8 @@ void run(benchmark::State& state, const std::string& format, Op op) {
         total += seconds(t0);
     }
     const double per = total / static_cast<double>(state.iterations());
-    state.counters["leaves"] = static_cast<double>(load(format, text).Leaves.size());
+    auto leaves = load(format, text).Leaves();
+    state.counters["leaves"] = leaves.ok() ? static_cast<double>(leaves.value().size()) : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["x_parse"] = per / base.parse;
     state.counters["x_leaves"] = per / base.leaves;
@@ -206,12 +207,14 @@ void BM_Parse(benchmark::State& state, const std::string& format) {
 }
 
 void BM_Load(benchmark::State& state, const std::string& format) {
-    run(state, format, [](const edit::Doc& d) { return !d.Leaves.empty(); });
+    run(state, format, [](const edit::Doc& d) { return d.model != nullptr; });
 }
 
 void BM_ListAll(benchmark::State& state, const std::string& format) {
     run(state, format, [](const edit::Doc& d) {
-        std::string out = edit::FormatEntries(edit::List(d, {}), false);
+        auto leaves = edit::List(d, {});
+        if (!leaves.ok()) return false;
+        std::string out = edit::FormatEntries(leaves.value(), false);
         benchmark::DoNotOptimize(out);
         return !out.empty();
     });

@@ -1,5 +1,7 @@
 #include "brix/commands.h"
 
+#include <vector>
+
 #include "brix/reports.h"
 #include "edit/load.h"
 #include "edit/output.h"
@@ -8,8 +10,9 @@
 
 namespace brix {
 
-errs::Result<edit::Doc> loadExisting(const std::string& path, std::string_view format, std::string_view encoding) {
-    auto d = edit::Load(path, format, encoding);
+errs::Result<edit::Doc> loadExisting(const std::string& path, std::string_view format, std::string_view encoding,
+                                     edit::Purpose purpose) {
+    auto d = edit::Load(path, format, encoding, purpose);
     if (!d.ok()) return d.error();
     if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
     return d;
@@ -17,23 +20,39 @@ errs::Result<edit::Doc> loadExisting(const std::string& path, std::string_view f
 
 namespace {
 
-// A loaded document; a copy left by an interrupted save is pointed out.
-errs::Result<edit::Doc> loadAny(const std::string& path, const cliOptions& opts, std::ostream& diag) {
-    auto d = edit::Load(path, opts.format, opts.encoding);
-    if (d.ok() && !d.value().Notice.empty()) diag << "brix: figyelem: " << d.value().Notice << "\n";
+// The process ends right after a command, so the parsed models of its
+// documents are left to the operating system rather than torn down node by
+// node, which for a large file costs a good part of the command. The holder
+// is reachable for as long as the process runs.
+void leaveToExit(edit::ModelPtr m) {
+    static auto* kept = new std::vector<edit::ModelPtr>();
+    if (m) kept->push_back(std::move(m));
+}
+
+// A loaded document, kept to the end of the process; a copy left by an
+// interrupted save is pointed out.
+errs::Result<edit::Doc> loadAny(const std::string& path, const cliOptions& opts, std::ostream& diag,
+                                edit::Purpose purpose) {
+    auto d = edit::Load(path, opts.format, opts.encoding, purpose);
+    if (!d.ok()) return d.error();
+    leaveToExit(d.value().model);
+    if (!d.value().Notice.empty()) diag << "brix: figyelem: " << d.value().Notice << "\n";
     return d;
 }
 
 // A document that must exist.
-errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts, std::ostream& diag) {
-    auto d = loadExisting(path, opts.format, opts.encoding);
-    if (d.ok() && !d.value().Notice.empty()) diag << "brix: figyelem: " << d.value().Notice << "\n";
+errs::Result<edit::Doc> load(const std::string& path, const cliOptions& opts, std::ostream& diag,
+                             edit::Purpose purpose = edit::Purpose::read) {
+    auto d = loadAny(path, opts, diag, purpose);
+    if (!d.ok()) return d.error();
+    if (!d.value().Exists) return errs::Errorf("%s: a fájl nem létezik", path);
     return d;
 }
 
 // Shows the change (dry run) or saves it, then prints the report line.
 errs::Error finish(const edit::Doc& d, const edit::Result& r, const std::string& report, std::ostream& out,
                    const cliOptions& opts) {
+    leaveToExit(r.after);
     if (opts.dryRun) {
         out << report << " – próba, nem írtam ki\n";
         out << edit::FormatDiff(edit::DiffOf(d, r));
@@ -52,11 +71,12 @@ errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostrea
     std::string enc = d.value().Encoding();
     if (!enc.empty()) out << "kódolás: " << enc << "\n";
     auto leaves = edit::List(d.value(), {});
-    if (leaves.empty()) {
+    if (!leaves.ok()) return leaves.error();
+    if (leaves.value().empty()) {
         out << "(a fájlban nincs skalár érték)\n";
         return {};
     }
-    out << edit::FormatEntries(leaves, false);
+    out << edit::FormatEntries(leaves.value(), false);
     return {};
 }
 
@@ -74,7 +94,7 @@ errs::Error cmdGet(const std::string& file, const std::string& key, const cliOpt
 
 errs::Error cmdSet(const std::string& file, const std::string& key, const std::string& value,
                    const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
-    auto d = loadAny(file, opts, diag);
+    auto d = loadAny(file, opts, diag, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     if (!d.value().Exists && !opts.create)
         return errs::Errorf("%s: a fájl nem létezik (új fájl létrehozásához: --create)", file);
@@ -85,7 +105,7 @@ errs::Error cmdSet(const std::string& file, const std::string& key, const std::s
 
 errs::Error cmdAppend(const std::string& file, const std::string& key, const std::string& value,
                       const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
-    auto d = load(file, opts, diag);
+    auto d = load(file, opts, diag, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     auto r = edit::addElem(d.value(), key, value, type, opts.json, 0, true);
     if (!r.ok()) return r.error();
@@ -94,7 +114,7 @@ errs::Error cmdAppend(const std::string& file, const std::string& key, const std
 
 errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t index, const std::string& value,
                       const std::string& type, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
-    auto d = load(file, opts, diag);
+    auto d = load(file, opts, diag, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     auto r = edit::addElem(d.value(), key, value, type, opts.json, index, false);
     if (!r.ok()) return r.error();
@@ -102,7 +122,7 @@ errs::Error cmdInsert(const std::string& file, const std::string& key, int64_t i
 }
 
 errs::Error cmdUnset(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out, std::ostream& diag) {
-    auto d = load(file, opts, diag);
+    auto d = load(file, opts, diag, edit::Purpose::edit);
     if (!d.ok()) return d.error();
     auto r = edit::Unset(d.value(), key);
     if (!r.ok()) return r.error();

@@ -11,8 +11,10 @@
 
 namespace brix {
 
-// A document that must exist (a missing file is an error).
-errs::Result<edit::Doc> loadExisting(const std::string& path, std::string_view format, std::string_view encoding);
+// A document that must exist (a missing file is an error). Its model is freed
+// with the document, as a long-running server needs.
+errs::Result<edit::Doc> loadExisting(const std::string& path, std::string_view format, std::string_view encoding,
+                                     edit::Purpose purpose = edit::Purpose::read);
 
 errs::Error cmdList(const std::string& file, const cliOptions& opts, std::ostream& out, std::ostream& diag);
 errs::Error cmdGet(const std::string& file, const std::string& key, const cliOptions& opts, std::ostream& out, std::ostream& diag);

@@ -30,10 +30,10 @@ std::string withNotice(std::string text, const edit::Doc& d) {
     return text + "figyelem: " + d.Notice;
 }
 
-errs::Result<edit::Doc> loadArg(const mcp::Json& args) {
+errs::Result<edit::Doc> loadArg(const mcp::Json& args, edit::Purpose purpose = edit::Purpose::read) {
     std::string file = textArg(args, "file");
     if (unicode::trimSpace(file).empty()) return errs::New("a file paraméter kötelező");
-    return loadExisting(file, textArg(args, "format"), textArg(args, "encoding"));
+    return loadExisting(file, textArg(args, "format"), textArg(args, "encoding"), purpose);
 }
 
 // Go's shortest decimal form without an exponent.
@@ -196,7 +196,8 @@ mcp::ToolOutcome handlers::list(const mcp::CallRequest& req) {
     const std::string enc = doc.Encoding();
     if (!enc.empty()) text = "kódolás: " + enc + "\n";
     auto leaves = edit::List(doc, prefix);
-    text += leaves.empty() ? "(nincs érték)" : edit::FormatEntries(leaves, true);
+    if (!leaves.ok()) return failed(leaves.error());
+    text += leaves.value().empty() ? "(nincs érték)" : edit::FormatEntries(leaves.value(), true);
     return ok(withNotice(std::move(text), doc));
 }
 
@@ -222,7 +223,7 @@ mcp::ToolOutcome handlers::get(const mcp::CallRequest& req) {
 errs::Result<handlers::writeTarget> handlers::writable(const mcp::CallRequest& req, bool dryRun, bool noBackup) {
     const mcp::Json& args = req.arguments;
     if (dryRun) {
-        auto d = loadArg(args);
+        auto d = loadArg(args, edit::Purpose::edit);
         if (!d.ok()) return d.error();
         return writeTarget(std::move(d.value()));
     }
@@ -241,7 +242,7 @@ errs::Result<handlers::writeTarget> handlers::writable(const mcp::CallRequest& r
     if (!noBackup) {
         if (auto err = roots_.CheckBackup(resolved.value())) return err;
     }
-    auto d = loadExisting(resolved.value(), format, textArg(args, "encoding"));
+    auto d = loadExisting(resolved.value(), format, textArg(args, "encoding"), edit::Purpose::edit);
     if (!d.ok()) return d.error();
     return writeTarget(std::move(d.value()));
 }

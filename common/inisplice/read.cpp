@@ -1,5 +1,9 @@
 #include "inisplice/read.h"
 
+#include <memory>
+
+#include "inisplice/write.h"
+
 #include <unordered_map>
 
 namespace inisplice {
@@ -40,7 +44,10 @@ private:
 errs::Result<std::vector<Leaf>> Leaves(std::string_view data, Encoding requested) {
     auto parsed = parse(data, requested);
     if (!parsed.ok()) return parsed.error();
-    const doc& d = parsed.value();
+    return leavesOf(parsed.value());
+}
+
+std::vector<Leaf> leavesOf(const doc& d) {
     const auto secs = d.sections();
 
     NameCount sectionNames(secs.size());
@@ -73,7 +80,11 @@ errs::Result<Found> Lookup(std::string_view data, const Path& path, Encoding req
     if (auto err = checkPath(path)) return err;
     auto parsed = parse(data, requested);
     if (!parsed.ok()) return parsed.error();
-    const doc& d = parsed.value();
+    return lookupIn(parsed.value(), path);
+}
+
+errs::Result<Found> lookupIn(const doc& d, const Path& path) {
+    if (auto err = checkPath(path)) return err;
     if (path.size() > 2) return Found{};
     auto r = d.resolve(path);
     if (!r.ok()) return r.error();
@@ -88,5 +99,47 @@ errs::Result<Found> Lookup(std::string_view data, const Path& path, Encoding req
     }
     return Found{};
 }
+
+}  // namespace inisplice
+
+namespace inisplice {
+
+// The content and its reading, which refers into it.
+struct Document::State {
+    std::unique_ptr<std::string> content;
+    doc d;
+};
+
+errs::Result<Document> Document::Parse(std::string content, Encoding requested) {
+    auto s = std::make_shared<State>();
+    s->content = std::make_unique<std::string>(std::move(content));
+    auto d = parse(*s->content, requested);
+    if (!d.ok()) return d.error();
+    s->d = std::move(d).value();
+    return Document(std::move(s));
+}
+
+std::string_view Document::content() const { return *s_->content; }
+
+Encoding Document::encoding() const { return s_->d.enc; }
+
+std::vector<Leaf> Document::Leaves() const { return leavesOf(s_->d); }
+
+errs::Result<Found> Document::Lookup(const Path& path) const { return lookupIn(s_->d, path); }
+
+errs::Result<Document::Edit> Document::edited(errs::Result<Outcome> o) const {
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return Edit{*this, false};
+    auto s = std::make_shared<State>();
+    s->content = std::move(o.value().content);
+    s->d = std::move(o.value().reread);
+    return Edit{Document(std::move(s)), o.value().removed};
+}
+
+errs::Result<Document::Edit> Document::Set(const Path& path, std::string_view value) const {
+    return edited(setOn(s_->d, path, value));
+}
+
+errs::Result<Document::Edit> Document::Unset(const Path& path) const { return edited(unsetOn(s_->d, path)); }
 
 }  // namespace inisplice

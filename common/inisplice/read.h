@@ -1,6 +1,7 @@
 // Reading an INI file: the listing of all values and the lookup of one path.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,41 @@ struct Found {
 // path of three or more segments, KindNone without error. A duplicate of an
 // addressed name fails with ErrDuplicate.
 errs::Result<Found> Lookup(std::string_view data, const Path& path, Encoding requested);
+
+// Leaves and Lookup on a document already parsed.
+std::vector<Leaf> leavesOf(const doc& d);
+errs::Result<Found> lookupIn(const doc& d, const Path& path);
+
+struct Outcome;
+
+// One content parsed once, for callers that read and edit it more than once:
+// nothing is parsed again, and an edit hands back the document of its result
+// as the proof read it. Copies share the content.
+class Document {
+public:
+    static errs::Result<Document> Parse(std::string content, Encoding requested);
+
+    std::string_view content() const;
+    // The encoding in force (never Auto).
+    Encoding encoding() const;
+    std::vector<Leaf> Leaves() const;
+    errs::Result<Found> Lookup(const Path& path) const;
+
+    struct Edit;
+    // As Set and Unset; an unchanged content gives this document back.
+    errs::Result<Edit> Set(const Path& path, std::string_view value) const;
+    errs::Result<Edit> Unset(const Path& path) const;
+
+private:
+    struct State;
+    explicit Document(std::shared_ptr<const State> s) : s_(std::move(s)) {}
+    errs::Result<Edit> edited(errs::Result<Outcome> o) const;
+    std::shared_ptr<const State> s_;
+};
+
+struct Document::Edit {
+    Document result;
+    bool removed = false;
+};
 
 }  // namespace inisplice

@@ -4,6 +4,11 @@
 namespace inisplice {
 
 errs::Error verify(const doc& d, std::string_view out, const model& expected, std::string_view label) {
+    auto proved = prove(d, out, expected, label);
+    return proved.ok() ? errs::Error{} : proved.error();
+}
+
+errs::Result<doc> prove(const doc& d, std::string_view out, const model& expected, std::string_view label) {
     if (out.starts_with("\xEF\xBB\xBF") != (d.bom == 3))
         return errs::Errorf("belső ellenőrzés (%s): a BOM megváltozna; a fájl nem változik", label);
     auto reread = parse(out, d.enc);
@@ -21,7 +26,7 @@ errs::Error verify(const doc& d, std::string_view out, const model& expected, st
     }
     if (reread.value().model() != expected)
         return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    return {};
+    return reread;
 }
 
 }  // namespace inisplice

@@ -83,20 +83,28 @@ splice planNewSection(const doc& d, std::string_view name, const keyBytes& kb) {
 
 // The parsed document and what the path names in it, for an edit.
 struct target {
-    doc d;
     resolution r;
     std::string label;
 };
 
-errs::Result<target> locate(std::string_view data, const Path& path, Encoding requested) {
+errs::Result<target> locate(const doc& d, const Path& path) {
     if (auto err = checkPath(path)) return err;
-    auto parsed = parse(data, requested);
-    if (!parsed.ok()) return parsed.error();
     std::string lab = label(path);
     if (path.size() > 2) return errs::Errorf("%w: %s: az INI-ben csak szakasz.kulcs szint van", ErrNotKey, lab);
-    auto resolved = parsed.value().resolve(path);
+    auto resolved = d.resolve(path);
     if (!resolved.ok()) return resolved.error();
-    return target{std::move(parsed).value(), std::move(resolved).value(), std::move(lab)};
+    return target{std::move(resolved).value(), std::move(lab)};
+}
+
+errs::Result<Outcome> proven(const doc& d, std::string out, const model& expected, std::string_view label,
+                             bool removed) {
+    Outcome o;
+    o.content = std::make_unique<std::string>(std::move(out));
+    auto reread = prove(d, *o.content, expected, label);
+    if (!reread.ok()) return reread.error();
+    o.reread = std::move(reread).value();
+    o.removed = removed;
+    return o;
 }
 
 }  // namespace
@@ -138,11 +146,9 @@ errs::Result<std::string> newSection(const doc& d, std::string_view name, std::s
     return encode(d.enc, name, std::string(label) + " (szakasznév)");
 }
 
-errs::Result<std::string> Set(std::string_view data, const Path& path, std::string_view value,
-                              Encoding requested) {
-    auto t = locate(data, path, requested);
+errs::Result<Outcome> setOn(const doc& d, const Path& path, std::string_view value) {
+    auto t = locate(d, path);
     if (!t.ok()) return t.error();
-    const doc& d = t.value().d;
     const resolution& r = t.value().r;
     const std::string& lab = t.value().label;
     model expected = d.model();
@@ -150,7 +156,7 @@ errs::Result<std::string> Set(std::string_view data, const Path& path, std::stri
     splice plan;
     if (r.key >= 0) {
         const line& l = d.lines[asIndex(r.key)];
-        if (l.value == value) return std::string(data);
+        if (l.value == value) return Outcome{};
         auto bytes = valueBytes(d, value, lab, l.quoted);
         if (!bytes.ok()) return bytes.error();
         plan = l.quoted ? splice{l.valS + 1, l.valE - 1, bytes.value()} : splice{l.valS, l.valE, bytes.value()};
@@ -177,15 +183,12 @@ errs::Result<std::string> Set(std::string_view data, const Path& path, std::stri
         expected.secs.push_back(msec{true, name.value(), {mkv{kb.value().key, kb.value().value}}});
     }
 
-    std::string out = applySplice(data, plan);
-    if (auto err = verify(d, out, expected, lab)) return err;
-    return out;
+    return proven(d, applySplice(d.data, plan), expected, lab, false);
 }
 
-errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encoding requested) {
-    auto t = locate(data, path, requested);
+errs::Result<Outcome> unsetOn(const doc& d, const Path& path) {
+    auto t = locate(d, path);
     if (!t.ok()) return t.error();
-    const doc& d = t.value().d;
     const resolution& r = t.value().r;
     const std::string& lab = t.value().label;
 
@@ -193,7 +196,7 @@ errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encodin
         if (path.size() == 1 && r.sec > 0)
             return errs::Errorf("%w: %s (%d. sor): szakasz; szakaszt nem törlünk, csak kulcsot", ErrNotKey, lab,
                                 d.lineNo(asIndex(r.sections[asIndex(r.sec)].header)));
-        return UnsetResult{std::string(data), false};
+        return Outcome{};
     }
 
     const size_t k = asIndex(r.key);
@@ -207,9 +210,28 @@ errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encodin
     auto& keys = expected.secs[asIndex(r.sec)].keys;
     keys.erase(keys.begin() + static_cast<ptrdiff_t>(r.pos));
 
-    std::string out = applySplice(data, plan);
-    if (auto err = verify(d, out, expected, lab)) return err;
-    return UnsetResult{std::move(out), true};
+    return proven(d, applySplice(d.data, plan), expected, lab, true);
+}
+
+errs::Result<std::string> Set(std::string_view data, const Path& path, std::string_view value,
+                              Encoding requested) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(data, requested);
+    if (!parsed.ok()) return parsed.error();
+    auto o = setOn(parsed.value(), path, value);
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return std::string(data);
+    return std::move(*o.value().content);
+}
+
+errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encoding requested) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(data, requested);
+    if (!parsed.ok()) return parsed.error();
+    auto o = unsetOn(parsed.value(), path);
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return UnsetResult{std::string(data), false};
+    return UnsetResult{std::move(*o.value().content), true};
 }
 
 }  // namespace inisplice

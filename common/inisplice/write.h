@@ -3,6 +3,7 @@
 // handing it back. Every failure leaves the caller with no bytes to write.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,19 @@ errs::Result<std::string> newSection(const doc& d, std::string_view name, std::s
 // encoding, would be recognised the same way next time, and hold exactly the
 // expected sections and keys.
 errs::Error verify(const doc& d, std::string_view out, const model& expected, std::string_view label);
+// As verify, and gives the reading of out the proof made (it refers into out).
+errs::Result<doc> prove(const doc& d, std::string_view out, const model& expected, std::string_view label);
+
+// An edit's outcome: the new bytes and the proof's reading of them; no bytes
+// when nothing changed.
+struct Outcome {
+    std::unique_ptr<std::string> content;
+    doc reread;
+    bool removed = false;
+};
+
+// Set and Unset on a document already parsed.
+errs::Result<Outcome> setOn(const doc& d, const Path& path, std::string_view value);
+errs::Result<Outcome> unsetOn(const doc& d, const Path& path);
 
 }  // namespace inisplice

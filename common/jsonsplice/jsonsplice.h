@@ -28,6 +28,10 @@
 
 namespace jsonsplice {
 
+// Whether the text holds exactly one JSON value (white space around it
+// allowed), as a strict reader sees it.
+bool OneValue(std::string_view text);
+
 // One scalar leaf of a document.
 struct Leaf {
     std::vector<std::string> Path;  // array elements as decimal indexes
@@ -91,19 +95,41 @@ errs::Result<std::string> Insert(std::string_view content, const Path& path, int
 errs::Result<std::string> insertValue(std::string_view content, const Path& path, int64_t at, bool append,
                                       const Value& value);
 
-// One content scanned once, for callers that read many paths of the same
-// content (short-key resolution) and must not scan it again per path.
+struct Outcome;
+
+// One content scanned once, for callers that read and edit it more than once:
+// nothing is scanned again (the members of each object on a looked-up path
+// are indexed once, so many lookups stay linear), and an edit hands back the
+// document of its result as the proof scanned it. Copies share the content.
 class Document {
 public:
     static errs::Result<Document> Parse(std::string content);
 
+    std::string_view content() const;
     errs::Result<std::vector<Leaf>> Leaves() const;
+    // As Lookup; the empty path is the root.
     errs::Result<Found> Lookup(const Path& path) const;
+    // The element count of the array at path; -1 when there is none.
+    int64_t Len(const Path& path) const;
+
+    struct Edit;
+    // As Set, Unset and insertValue; an unchanged content gives this document
+    // back.
+    errs::Result<Edit> Set(const Path& path, const Value& value) const;
+    errs::Result<Edit> Unset(const Path& path) const;
+    errs::Result<Edit> Insert(const Path& path, int64_t at, bool append, const Value& value) const;
 
 private:
     struct State;
     explicit Document(std::shared_ptr<const State> s) : s_(std::move(s)) {}
+    const Doc& doc() const;
+    errs::Result<Edit> edited(errs::Result<Outcome> o) const;
     std::shared_ptr<const State> s_;
+};
+
+struct Document::Edit {
+    Document result;
+    bool removed = false;
 };
 
 }  // namespace jsonsplice

@@ -1,11 +1,14 @@
 #include "jsonsplice/lookup.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "jsonsplice/errors.h"
+#include "jsonsplice/verify.h"
 #include "unicode/utf8.h"
 
 namespace jsonsplice {
@@ -208,23 +211,108 @@ errs::Result<Found> Lookup(std::string_view content, const Path& path) {
     return lookupIn(doc.value(), path);
 }
 
+// The first and the second member of each key of an object (noNode when the
+// key is unique).
+using keyIndex = std::unordered_map<std::string_view, std::pair<size_t, size_t>>;
+
 struct Document::State {
-    std::string content;
+    std::unique_ptr<std::string> content;
     Doc doc;
+    mutable std::mutex mu;
+    mutable std::unordered_map<size_t, keyIndex> indexed;
+
+    const keyIndex& membersOf(size_t obj) const {
+        auto [it, fresh] = indexed.try_emplace(obj);
+        if (fresh) {
+            const size_t count = doc.node(obj).count;
+            it->second.reserve(count);
+            for (size_t k = 0; k < count; ++k) {
+                auto [e, added] = it->second.try_emplace(doc.member(obj, k).key, k, noNode);
+                if (!added && e->second.second == noNode) e->second.second = k;
+            }
+        }
+        return it->second;
+    }
+
+    // The node at path and the line of its key or element; noNode when the
+    // path leads nowhere.
+    errs::Result<std::pair<size_t, size_t>> walk(const Path& path) const {
+        std::pair<size_t, size_t> none{noNode, 0};
+        if (!doc.hasRoot()) return none;
+        std::lock_guard<std::mutex> lock(mu);
+        size_t cur = doc.root;
+        size_t line = 0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const Node& n = doc.node(cur);
+            if (n.kind == KindMap) {
+                const keyIndex& keys = membersOf(cur);
+                auto it = keys.find(path[i]);
+                if (it == keys.end()) return none;
+                const Member& m = doc.member(cur, it->second.first);
+                if (it->second.second != noNode)
+                    return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate, joinPath(path, i + 1),
+                                        m.line, doc.member(cur, it->second.second).line);
+                cur = m.val;
+                line = m.line;
+            } else if (n.kind == KindSeq) {
+                auto k = index(path[i]);
+                if (!k || *k >= n.count) return none;
+                cur = doc.elem(cur, *k);
+                line = doc.node(cur).line;
+            } else {
+                return none;
+            }
+        }
+        return std::pair<size_t, size_t>{cur, line};
+    }
 };
 
 errs::Result<Document> Document::Parse(std::string content) {
     auto state = std::make_shared<State>();
-    state->content = std::move(content);
-    auto doc = parse(state->content);
+    state->content = std::make_unique<std::string>(std::move(content));
+    auto doc = parse(*state->content);
     if (!doc.ok()) return doc.error();
     state->doc = std::move(doc.value());
     return Document(std::move(state));
 }
 
+std::string_view Document::content() const { return *s_->content; }
+
+const Doc& Document::doc() const { return s_->doc; }
+
 errs::Result<std::vector<Leaf>> Document::Leaves() const { return leavesOf(s_->doc); }
 
-errs::Result<Found> Document::Lookup(const Path& path) const { return lookupIn(s_->doc, path); }
+errs::Result<Found> Document::Lookup(const Path& path) const {
+    if (!path.empty())
+        if (auto err = checkPath(path)) return err;
+    auto at = s_->walk(path);
+    if (!at.ok()) return at.error();
+    Found f;
+    if (at.value().first == noNode) return f;
+    const Node& n = s_->doc.node(at.value().first);
+    f.Kind = n.kind;
+    f.Line = static_cast<int64_t>(at.value().second);
+    if (n.kind == KindScalar) {
+        f.Value = std::string(n.value);
+        f.Tag = std::string(tagText(n.tag));
+    }
+    return f;
+}
+
+int64_t Document::Len(const Path& path) const {
+    auto at = s_->walk(path);
+    if (!at.ok() || at.value().first == noNode) return -1;
+    const Node& n = s_->doc.node(at.value().first);
+    return n.kind == KindSeq ? static_cast<int64_t>(n.count) : -1;
+}
+
+errs::Result<Document::Edit> Document::edited(errs::Result<Outcome> o) const {
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return Edit{*this, false};
+    auto state = std::make_shared<State>();
+    state->content = std::move(o.value().content);
+    state->doc = std::move(o.value().doc);
+    return Edit{Document(std::move(state)), o.value().removed};
+}
 
 }  // namespace jsonsplice
-

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "jsonsplice/document.h"
+#include "jsonsplice/jsonsplice.h"
 #include "unicode/utf8.h"
 
 namespace jsonsplice {
@@ -108,6 +109,19 @@ std::string repair(std::string_view in) {
     return out;
 }
 
+// The parser writes the locale's decimal point into a number's text; a number
+// can only hold a '.' there.
+std::string plainNumber(const std::string& text) {
+    std::string s = text;
+    for (char& ch : s)
+        if (!((ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == 'e' || ch == 'E')) ch = '.';
+    return s;
+}
+
+// The parser reports only numbers written with a minus sign as signed
+// integers, so a signed zero was written -0.
+std::string integerText(json::number_integer_t v) { return v == 0 ? "-0" : std::to_string(v); }
+
 // Builds a value tree from the parser's events. Containers collect their
 // children on a shared stack and move them into one contiguous range when
 // they close.
@@ -124,9 +138,7 @@ public:
 
     bool null() { return scalar('z', {}); }
     bool boolean(bool b) { return scalar('b', b ? "true" : "false"); }
-    // The parser reports only numbers written with a minus sign as signed
-    // integers, so a signed zero was written -0.
-    bool number_integer(number_integer_t v) { return scalar('n', v == 0 ? "-0" : std::to_string(v)); }
+    bool number_integer(number_integer_t v) { return scalar('n', integerText(v)); }
     bool number_unsigned(number_unsigned_t v) { return scalar('n', std::to_string(v)); }
     bool number_float(number_float_t, const string_t& text) { return scalar('n', plainNumber(text)); }
     bool string(string_t& s) { return scalar('s', std::move(s)); }
@@ -158,15 +170,6 @@ private:
     bool fail(std::string msg) {
         if (error.empty()) error = std::move(msg);
         return false;
-    }
-
-    // The parser writes the locale's decimal point into a number's text; a
-    // number can only hold a '.' there.
-    static std::string plainNumber(const string_t& text) {
-        std::string s = text;
-        for (char& ch : s)
-            if (!((ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == 'e' || ch == 'E')) ch = '.';
-        return s;
     }
 
     bool tooDeep() const { return frames_.size() > maxDepth; }
@@ -213,33 +216,143 @@ private:
     }
 };
 
-}  // namespace
+// Compares the parser's events with an expected tree as they come, in the
+// order equalTree compares, without building the tree of the text. After a
+// difference it keeps reading, so that an invalid text is still told apart.
+class TreeMatcher {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
 
-errs::Result<VTree> tokenTree(std::string_view bytes) {
-    // The parser skips a leading byte-order mark silently; it is not part of
-    // a JSON value, and callers strip the document's own.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return errs::New("váratlan token");
+    explicit TreeMatcher(const VTree& want) : want_(want) {}
+
+    bool differs = false;
+    bool seenRoot = false;
+
+    bool null() { return scalar('z', {}); }
+    bool boolean(bool b) { return scalar('b', b ? "true" : "false"); }
+    bool number_integer(number_integer_t v) { return scalar('n', integerText(v)); }
+    bool number_unsigned(number_unsigned_t v) { return scalar('n', std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& text) { return scalar('n', plainNumber(text)); }
+    bool string(string_t& s) { return scalar('s', s); }
+    bool binary(binary_t&) { return false; }
+    bool key(string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool start_object(std::size_t) { return open('{'); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open('['); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Frame {
+        size_t node;  // VTree::none once it differs
+        size_t next;
+    };
+    const VTree& want_;
+    std::vector<Frame> frames_;
+    std::string key_;
+
+    // The expected node of the value that starts now; none when there is none.
+    size_t expect() {
+        if (frames_.empty()) {
+            if (seenRoot) return VTree::none;
+            seenRoot = true;
+            return want_.root;
+        }
+        Frame& f = frames_.back();
+        if (f.node == VTree::none) return VTree::none;
+        const VNode& p = want_.nodes[f.node];
+        if (f.next >= p.count) return VTree::none;
+        const size_t i = f.next++;
+        if (p.kind == '{' && want_.key(f.node, i) != key_) return VTree::none;
+        return want_.kid(f.node, i);
+    }
+
+    bool scalar(char kind, std::string_view text) {
+        if (frames_.size() > maxDepth) return false;
+        const size_t n = expect();
+        if (n == VTree::none) {
+            differs = true;
+            return true;
+        }
+        const VNode& v = want_.nodes[n];
+        if (v.kind != kind || v.str != text || v.count != 0) differs = true;
+        return true;
+    }
+
+    bool open(char kind) {
+        if (frames_.size() > maxDepth) return false;
+        size_t n = expect();
+        if (n == VTree::none || want_.nodes[n].kind != kind) {
+            differs = true;
+            n = VTree::none;
+        }
+        frames_.push_back(Frame{n, 0});
+        return true;
+    }
+
+    bool close() {
+        const Frame f = frames_.back();
+        frames_.pop_back();
+        if (f.node != VTree::none && f.next != want_.nodes[f.node].count) differs = true;
+        return true;
+    }
+};
+
+// Feeds the events of exactly one JSON value to the handler, after the
+// repairs the reader makes. False when the parser refuses the text; *thrown
+// holds the message of a parser failure that is no refusal.
+template <class Handler>
+bool readEvents(std::string_view bytes, Handler& handler, std::string* thrown) {
     std::string repaired;
     std::string_view input = bytes;
     if (mayNeedRepair(bytes)) {
         repaired = repair(bytes);
         input = repaired;
     }
-    TreeBuilder builder;
-    bool ok = false;
     try {
-        ok = json::sax_parse(input.begin(), input.end(), &builder);
+        return json::sax_parse(input.begin(), input.end(), &handler);
     } catch (const std::bad_alloc&) {
         // Running out of memory says nothing about the text: not a parse error.
         throw;
     } catch (const std::exception& e) {
-        return errs::New(e.what());
+        *thrown = e.what();
+        return false;
     }
-    if (ok) return std::move(builder.tree);
+}
+
+// The parser skips a leading byte-order mark silently; it is not part of a
+// JSON value, and callers strip the document's own.
+bool startsWithBOM(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+}  // namespace
+
+errs::Result<VTree> tokenTree(std::string_view bytes) {
+    if (startsWithBOM(bytes)) return errs::New("váratlan token");
+    TreeBuilder builder;
+    std::string thrown;
+    if (readEvents(bytes, builder, &thrown)) return std::move(builder.tree);
+    if (!thrown.empty()) return errs::New(thrown);
     // A complete value followed by a refusal: something stands after it.
     if (!builder.tree.empty()) return errs::New("további tartalom");
     return errs::New(builder.error.empty() ? std::string("váratlan token") : builder.error);
 }
+
+Match matchTree(std::string_view bytes, const VTree& expected) {
+    if (startsWithBOM(bytes)) return Match::invalid;
+    TreeMatcher matcher(expected);
+    std::string thrown;
+    if (!readEvents(bytes, matcher, &thrown)) return Match::invalid;
+    return matcher.differs || !matcher.seenRoot ? Match::differs : Match::same;
+}
+
+bool OneValue(std::string_view text) { return json::accept(text.begin(), text.end()); }
 
 std::optional<std::string> decodeString(std::string_view token) {
     auto tree = tokenTree(token);

@@ -19,6 +19,11 @@ namespace jsonsplice {
 // Reads exactly one JSON value (white space around it allowed).
 errs::Result<VTree> tokenTree(std::string_view bytes);
 
+// Reads exactly one JSON value as tokenTree does and compares it with expected
+// as equalTree does, without building its tree.
+enum class Match { invalid, differs, same };
+Match matchTree(std::string_view bytes, const VTree& expected);
+
 // Decodes one quoted JSON string token, quotes included; nullopt when the
 // reader refuses it.
 std::optional<std::string> decodeString(std::string_view token);

@@ -12,17 +12,26 @@ errs::Result<VTree> oldTree(const Doc& doc) {
 }
 
 errs::Error verify(const Doc& doc, std::string_view content, const VTree& expected, std::string_view label) {
-    auto tree = tokenTree(content.substr(doc.bom.size()));
-    if (!tree.ok())
+    auto proved = prove(doc, content, expected, label);
+    return proved.ok() ? errs::Error{} : proved.error();
+}
+
+errs::Result<Doc> prove(const Doc& doc, std::string_view content, const VTree& expected, std::string_view label) {
+    switch (matchTree(content.substr(doc.bom.size()), expected)) {
+    case Match::invalid:
         return errs::Errorf(
             "belső ellenőrzés (%s): a módosított tartalom nem érvényes JSON; a fájl nem változik", label);
-    if (!equalTree(tree.value(), expected))
+    case Match::differs:
         return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    if (!parse(content).ok())
+    case Match::same:
+        break;
+    }
+    auto scanned = parse(content);
+    if (!scanned.ok())
         return errs::Errorf(
             "belső ellenőrzés (%s): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik",
             label);
-    return {};
+    return scanned;
 }
 
 }  // namespace jsonsplice

@@ -1,5 +1,6 @@
-// The write operations: each scans the content, plans one splice, applies it
-// and proves the result before returning it.
+// The write operations: each plans one splice on a scanned content, applies
+// it and proves the result before returning it.
+#include <memory>
 #include <utility>
 
 #include "jsonsplice/jsonsplice.h"
@@ -12,33 +13,39 @@ namespace jsonsplice {
 
 namespace {
 
-// The checked path's label, the value to write and the scanned content: the
-// common start of the operations that write a value.
+// The checked path's label and the value to write: the common start of the
+// operations that write a value.
 struct Prepared {
     std::string label;
     NewValue value;
-    Doc doc;
 };
 
-errs::Result<Prepared> prepare(std::string_view content, const Path& path, const Value& value) {
+errs::Result<Prepared> prepare(const Path& path, const Value& value) {
     if (auto err = checkPath(path)) return err;
     Prepared p;
     p.label = joinPath(path);
     auto v = newValue(value);
     if (!v.ok()) return errs::Errorf("%s: %w", p.label, v.error());
     p.value = std::move(v.value());
-    auto doc = parse(content);
-    if (!doc.ok()) return doc.error();
-    p.doc = std::move(doc.value());
     return p;
 }
 
-}  // namespace
+// Proves the result of the splice against the expected tree.
+errs::Result<Outcome> proven(const Doc& doc, std::unique_ptr<std::string> result, const VTree& expected,
+                             const std::string& label, bool removed) {
+    Outcome o;
+    o.content = std::move(result);
+    auto scanned = prove(doc, *o.content, expected, label);
+    if (!scanned.ok()) return scanned.error();
+    o.doc = std::move(scanned.value());
+    o.removed = removed;
+    return o;
+}
 
-errs::Result<std::string> Set(std::string_view content, const Path& path, const Value& value) {
-    auto prepared = prepare(content, path, value);
+errs::Result<Outcome> setOn(const Doc& doc, const Path& path, const Value& value) {
+    auto prepared = prepare(path, value);
     if (!prepared.ok()) return prepared.error();
-    const auto& [label, v, doc] = prepared.value();
+    const auto& [label, v] = prepared.value();
     auto old = oldTree(doc);
     if (!old.ok()) return old.error();
 
@@ -52,8 +59,7 @@ errs::Result<std::string> Set(std::string_view content, const Path& path, const 
             if (!v.raw && n.kind != KindScalar)
                 return errs::Errorf("%w: %s: %s; összetett értéket csak JSON-literálként (Raw) lehet beírni",
                                     ErrNotScalar, loc(label, at.line), kindName(n.kind));
-            if (equalTree(old.value(), subTree(old.value(), path), v.expected, v.expected.root))
-                return std::string(content);
+            if (equalTree(old.value(), subTree(old.value(), path), v.expected, v.expected.root)) return Outcome{};
             splice = replaceValue(doc, at.node, at.indent, v.render);
         } else if (doc.node(at.parent).kind == KindSeq) {
             return errs::Errorf("%w: %s: nincs ilyen indexű elem; új elemet az Append fűz a tömb végére", ErrNoIndex,
@@ -66,44 +72,38 @@ errs::Result<std::string> Set(std::string_view content, const Path& path, const 
     }
 
     if (!splice.ok()) return errs::Errorf("%s: %w", label, splice.error());
-    std::string result = apply(doc, splice.value());
-    if (result == content) return result;
+    auto result = std::make_unique<std::string>(apply(doc, splice.value()));
+    if (result->size() == doc.bom.size() + doc.body.size() && std::string_view(*result).substr(doc.bom.size()) == doc.body)
+        return Outcome{};
     VTree expected = doc.hasRoot() ? std::move(old.value()) : emptyObjectTree();
     if (!expectSet(expected, path, v.expected))
         return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    if (auto err = verify(doc, result, expected, label)) return err;
-    return result;
+    return proven(doc, std::move(result), expected, label, false);
 }
 
-errs::Result<UnsetResult> Unset(std::string_view content, const Path& path) {
+errs::Result<Outcome> unsetOn(const Doc& doc, const Path& path) {
     if (auto err = checkPath(path)) return err;
     const std::string label = joinPath(path);
-    auto parsed = parse(content);
-    if (!parsed.ok()) return parsed.error();
-    const Doc& doc = parsed.value();
-    UnsetResult unchanged{std::string(content), false};
-    if (!doc.hasRoot()) return unchanged;
+    if (!doc.hasRoot()) return Outcome{};
     auto r = resolve(doc, path);
     if (!r.ok()) {
-        if (isNullStep(r.error())) return unchanged;
+        if (isNullStep(r.error())) return Outcome{};
         return r.error();
     }
-    if (!r.value().found) return unchanged;
+    if (!r.value().found) return Outcome{};
     auto old = oldTree(doc);
     if (!old.ok()) return old.error();
     const size_t parent = doc.node(r.value().node).parent;
-    std::string result = apply(doc, removeChild(doc, parent, r.value().index));
     VTree expected = std::move(old.value());
     expectUnset(expected, path);
-    if (auto err = verify(doc, result, expected, label)) return err;
-    return UnsetResult{std::move(result), true};
+    auto result = std::make_unique<std::string>(apply(doc, removeChild(doc, parent, r.value().index)));
+    return proven(doc, std::move(result), expected, label, true);
 }
 
-errs::Result<std::string> insertValue(std::string_view content, const Path& path, int64_t at, bool append,
-                                      const Value& value) {
-    auto prepared = prepare(content, path, value);
+errs::Result<Outcome> insertOn(const Doc& doc, const Path& path, int64_t at, bool append, const Value& value) {
+    auto prepared = prepare(path, value);
     if (!prepared.ok()) return prepared.error();
-    const auto& [label, v, doc] = prepared.value();
+    const auto& [label, v] = prepared.value();
     if (!doc.hasRoot()) return errs::Errorf("%w: %s: nincs ilyen tömb (üres fájl)", ErrNotScalar, label);
     auto r = resolve(doc, path);
     if (!r.ok()) {
@@ -130,11 +130,44 @@ errs::Result<std::string> insertValue(std::string_view content, const Path& path
     if (!old.ok()) return old.error();
     auto splice = insertElem(doc, array, static_cast<size_t>(position), v.render);
     if (!splice.ok()) return errs::Errorf("%s: %w", label, splice.error());
-    std::string result = apply(doc, splice.value());
     VTree expected = std::move(old.value());
     expectInsert(expected, path, position, v.expected);
-    if (auto err = verify(doc, result, expected, label)) return err;
-    return result;
+    return proven(doc, std::make_unique<std::string>(apply(doc, splice.value())), expected, label, false);
+}
+
+// The content an outcome stands for.
+std::string contentOf(std::string_view before, Outcome& o) {
+    return o.content ? std::move(*o.content) : std::string(before);
+}
+
+}  // namespace
+
+errs::Result<std::string> Set(std::string_view content, const Path& path, const Value& value) {
+    if (auto err = checkPath(path)) return err;
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    auto o = setOn(doc.value(), path, value);
+    if (!o.ok()) return o.error();
+    return contentOf(content, o.value());
+}
+
+errs::Result<UnsetResult> Unset(std::string_view content, const Path& path) {
+    if (auto err = checkPath(path)) return err;
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    auto o = unsetOn(doc.value(), path);
+    if (!o.ok()) return o.error();
+    return UnsetResult{contentOf(content, o.value()), o.value().removed};
+}
+
+errs::Result<std::string> insertValue(std::string_view content, const Path& path, int64_t at, bool append,
+                                      const Value& value) {
+    if (auto err = checkPath(path)) return err;
+    auto doc = parse(content);
+    if (!doc.ok()) return doc.error();
+    auto o = insertOn(doc.value(), path, at, append, value);
+    if (!o.ok()) return o.error();
+    return contentOf(content, o.value());
 }
 
 errs::Result<std::string> Append(std::string_view content, const Path& path, const Value& value) {
@@ -143,6 +176,16 @@ errs::Result<std::string> Append(std::string_view content, const Path& path, con
 
 errs::Result<std::string> Insert(std::string_view content, const Path& path, int64_t index, const Value& value) {
     return insertValue(content, path, index, false, value);
+}
+
+errs::Result<Document::Edit> Document::Set(const Path& path, const Value& value) const {
+    return edited(setOn(doc(), path, value));
+}
+
+errs::Result<Document::Edit> Document::Unset(const Path& path) const { return edited(unsetOn(doc(), path)); }
+
+errs::Result<Document::Edit> Document::Insert(const Path& path, int64_t at, bool append, const Value& value) const {
+    return edited(insertOn(doc(), path, at, append, value));
 }
 
 }  // namespace jsonsplice

@@ -62,20 +62,28 @@ void collect(const TNode* n, std::vector<Leaf>& out) {
 
 }  // namespace
 
+std::vector<Leaf> leavesOf(const Doc& doc) {
+    std::vector<Leaf> out;
+    collect(doc.root, out);
+    std::stable_sort(out.begin(), out.end(), [](const Leaf& a, const Leaf& b) { return a.Line < b.Line; });
+    return out;
+}
+
 errs::Result<std::vector<Leaf>> Leaves(std::string_view content) {
     auto doc = parse(content, Decode::check);
     if (!doc.ok()) return doc.error();
-    std::vector<Leaf> out;
-    collect(doc.value()->root, out);
-    std::stable_sort(out.begin(), out.end(), [](const Leaf& a, const Leaf& b) { return a.Line < b.Line; });
-    return out;
+    return leavesOf(*doc.value());
 }
 
 errs::Result<Found> Lookup(std::string_view content, const std::vector<std::string>& path) {
     if (auto err = checkPath(path)) return err;
     auto doc = parse(content, Decode::check);
     if (!doc.ok()) return doc.error();
-    Resolved r = resolve(*doc.value(), path);
+    return lookupIn(*doc.value(), path);
+}
+
+Found lookupIn(const Doc& doc, const std::vector<std::string>& path) {
+    Resolved r = resolve(doc, path);
     Found f;
     if (r.err || !r.found) return f;
     f.kind = r.found->kind;

@@ -82,13 +82,24 @@ public:
 
 private:
     TNode* child(TNode* parent, std::string seg, Kind kind, int line);
-    KV newKV(const SNode& e) const;
+    KV newKV(const SNode& e);
     errs::Error defineTable(const std::vector<KeyPart>& parts, int line, bool arrayOfTables, int blk, TNode** out);
     errs::Error addKeyValue(TNode* table, int blk, const SNode& e, const KV* kv);
     errs::Result<TNode*> value(const SNode& n, TNode* parent, std::string seg, int line, const TNode* enclosing);
 
+    // The line of an offset. The builder asks in almost rising order, so a
+    // cursor that moves forward answers most questions in a step or two.
+    int lineOf(size_t off) {
+        const std::vector<size_t>& st = d_.starts;
+        if (off < st[cursor_]) return d_.lineOf(off);
+        while (cursor_ + 1 < st.size() && st[cursor_ + 1] <= off) ++cursor_;
+        return static_cast<int>(cursor_) + 1;
+    }
+    size_t lineStart(size_t off) { return d_.starts[static_cast<size_t>(lineOf(off)) - 1]; }
+
     Doc& d_;
     bool tooDeep_ = false;
+    size_t cursor_ = 0;
 };
 
 // A new node under parent; tables and arrays are registered among the
@@ -107,12 +118,12 @@ void addKid(TNode* table, TNode* n) {
     table->kids.emplace(n->seg, n);
 }
 
-KV Builder::newKV(const SNode& e) const {
+KV Builder::newKV(const SNode& e) {
     KV kv;
     kv.start = e.keys.front().start;
     kv.keyEnd = e.keys.back().end;
     kv.end = e.end;
-    kv.lineStart = d_.lineStart(kv.start);
+    kv.lineStart = lineStart(kv.start);
     kv.lineEnd = d_.nextLine(kv.end);
     size_t p = kv.keyEnd;
     while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
@@ -137,14 +148,14 @@ errs::Error Builder::build() {
         if (e.kind == SKind::Table || e.kind == SKind::ArrayTable) {
             Block nb;
             nb.header = true;
-            nb.start = d_.lineStart(e.keys.front().start);
+            nb.start = lineStart(e.keys.front().start);
             nb.end = d_.body.size();
             nb.contentEnd = d_.nextLine(e.keys.back().end);
             d_.blocks[static_cast<size_t>(cur)].end = nb.start;
             d_.blocks.push_back(std::move(nb));
             int ni = static_cast<int>(d_.blocks.size()) - 1;
             TNode* t = nullptr;
-            if (auto err = defineTable(e.keys, d_.lineOf(e.keys.front().start), e.kind == SKind::ArrayTable, ni, &t))
+            if (auto err = defineTable(e.keys, lineOf(e.keys.front().start), e.kind == SKind::ArrayTable, ni, &t))
                 return err;
             d_.blocks[static_cast<size_t>(ni)].table = t;
             cur = ni;
@@ -160,7 +171,7 @@ errs::Error Builder::build() {
     d_.blocks[static_cast<size_t>(cur)].end = d_.body.size();
     if (sc.tooDeep()) {
         tooDeep_ = true;
-        return structErr(d_.blocks[static_cast<size_t>(cur)].table->path(), d_.lineOf(sc.position()));
+        return structErr(d_.blocks[static_cast<size_t>(cur)].table->path(), lineOf(sc.position()));
     }
     if (sc.failed()) return errs::New("hibás TOML");
     return {};
@@ -238,7 +249,7 @@ errs::Error Builder::defineTable(const std::vector<KeyPart>& parts, int line, bo
 
 errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, const KV* kv) {
     const std::vector<KeyPart>& parts = e.keys;
-    int line = d_.lineOf(parts.front().start);
+    int line = lineOf(parts.front().start);
     if (table->depth() + parts.size() > maxKeyDepth) {
         tooDeep_ = true;
         return structErr(table->path(), line);
@@ -291,7 +302,7 @@ errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string s
     case SKind::Array: {
         TNode* a = child(parent, std::move(seg), KindSeq, line);
         for (const SNode& c : n.kids) {
-            int cl = c.kind == SKind::Array ? line : d_.lineOf(c.start);
+            int cl = c.kind == SKind::Array ? line : lineOf(c.start);
             auto el = value(c, a, std::to_string(a->elems.size()), cl, enclosing);
             if (!el.ok()) return el.error();
             if (el.value()->kind == KindScalar) el.value()->where = 'a';
@@ -360,8 +371,8 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     size_t lf = content.find('\n');
     d->eol = (lf != std::string_view::npos && lf > 0 && content[lf - 1] == '\r') ? "\r\n" : "\n";
     d->starts.push_back(0);
-    for (size_t i = 0; i < content.size(); ++i)
-        if (content[i] == '\n') d->starts.push_back(i + 1);
+    for (size_t nl = content.find('\n'); nl != std::string_view::npos; nl = content.find('\n', nl + 1))
+        d->starts.push_back(nl + 1);
 
     // The model is built first: it refuses structures too deep to hand to the
     // decoder safely.
@@ -382,13 +393,15 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
         return d;
     }
     int line = 0;
-    if (!decodeTOML(content, decode == Decode::keep ? &d->old : nullptr, &line)) {
+    const bool decoded = decode == Decode::keep ? decodeKeep(content, &d->old, &line)
+                                                : decodeTOML(content, nullptr, &line);
+    if (!decoded) {
         if (errs::As<dupError>(built)) return built;
         if (line > 0) return errs::Errorf("hibás TOML (%d. sor)", line);
         return errs::New("hibás TOML");
     }
     if (built) return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
-    if (decode == Decode::keep && d->old.type != SValue::Map) d->old = SValue::makeMap();
+    d->decoded = decode;
     return d;
 }
 

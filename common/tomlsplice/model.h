@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ struct TNode {
     size_t depth() const;
 };
 
+// How much of the decoder's work parse keeps: the semantic value in old
+// (keep), only the validation (check), or nothing, for a text already known
+// to decode (skip). Without keep, old stays null.
+enum class Decode { keep, check, skip };
+
 struct Doc {
     std::string bom;
     std::string_view body;  // a view into the content handed to parse
@@ -75,8 +81,9 @@ struct Doc {
     TNode* root = nullptr;
     std::deque<Block> blocks;
     std::vector<size_t> comments;
-    SValue old;
+    DecodedValue old;  // the decoder's value of the body (Decode::keep only)
     std::deque<TNode> arena;
+    Decode decoded = Decode::skip;  // how much of the decoder's work old holds
 
     int lineOf(size_t off) const;
     size_t lineStart(size_t off) const;
@@ -90,10 +97,6 @@ struct Doc {
 // the decoder, whose tables are freed recursively).
 inline constexpr size_t maxKeyDepth = 100;
 
-// How much of the decoder's work parse keeps: the semantic value in old
-// (keep), only the validation (check), or nothing, for a text already known
-// to decode (skip). Without keep, old stays null.
-enum class Decode { keep, check, skip };
 
 // Parses content (which must outlive the document).
 errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode = Decode::keep);
@@ -117,6 +120,17 @@ Resolved resolve(const Doc& doc, const std::vector<std::string>& path);
 
 errs::Error checkPath(const std::vector<std::string>& path);
 
+// The leaves and the lookup of Leaves and Lookup, on a parsed model.
+std::vector<Leaf> leavesOf(const Doc& doc);
+Found lookupIn(const Doc& doc, const std::vector<std::string>& path);
+
+// Decodes a body (without the byte-order mark) and judges its meaning.
+using Expectation = std::function<Decoded(std::string_view body, int* line)>;
+
+// Proves an edit: out must decode to what expected accepts and be readable by
+// the model; gives that model of out, which refers into out.
+errs::Result<std::unique_ptr<Doc>> prove(const Doc& doc, std::string_view out, const Expectation& expected,
+                                         const std::string& label);
 // Proves an edit: out must decode to expected and be readable by the model.
 errs::Error verify(const Doc& doc, std::string_view out, const SValue& expected, const std::string& label);
 

@@ -76,6 +76,16 @@ bool equalValue(const SValue* a, const SValue* b) {
     return false;
 }
 
+SValue wrapRest(const std::vector<std::string>& path, size_t k, const SValue& value) {
+    SValue wrapped = value;
+    for (size_t j = path.size() - 1; j > k; --j) {
+        SValue m = SValue::makeMap();
+        m.map.emplace(path[j], std::move(wrapped));
+        wrapped = std::move(m);
+    }
+    return wrapped;
+}
+
 void expectSet(SValue& old, const std::vector<std::string>& path, const SValue& value) {
     SValue* cur = &old;
     for (size_t k = 0; k < path.size(); ++k) {
@@ -85,13 +95,7 @@ void expectSet(SValue& old, const std::vector<std::string>& path, const SValue& 
             auto it = cur->map.find(seg);
             if (it == cur->map.end() || last) {
                 // The missing rest becomes nested single-entry tables.
-                SValue wrapped = value;
-                for (size_t j = path.size() - 1; j > k; --j) {
-                    SValue m = SValue::makeMap();
-                    m.map.emplace(path[j], std::move(wrapped));
-                    wrapped = std::move(m);
-                }
-                cur->map[seg] = std::move(wrapped);
+                cur->map[seg] = wrapRest(path, k, value);
                 return;
             }
             cur = &it->second;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,54 @@ struct SValue {
 // failure returns false and sets *line to the 1-based line of the fault, or 0
 // when the decoder names none.
 bool decodeTOML(std::string_view body, SValue* out, int* line);
+
+// What a decoded text turned out to be against the value it should hold.
+enum class Decoded { invalid, differs, matches };
+
+// The decoder's own value of a text, kept as the decoder built it for the
+// proofs of edits, so that nothing converts it. Only the decoder's unit sees
+// inside.
+class DecodedValue {
+public:
+    struct Impl;
+    DecodedValue();
+    ~DecodedValue();
+    DecodedValue(DecodedValue&&) noexcept;
+    DecodedValue& operator=(DecodedValue&&) noexcept;
+    bool empty() const { return !impl_; }
+    const Impl* impl() const { return impl_.get(); }
+    void reset(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Decodes a TOML text and keeps the decoder's value; on failure as decodeTOML.
+bool decodeKeep(std::string_view body, DecodedValue* out, int* line);
+// The kept value as our own (for checks that want to look at it).
+SValue toSValue(const DecodedValue& v);
+// Whether the value at path is value (as equalValue says; false when there
+// is none).
+bool holds(const DecodedValue& old, const std::vector<std::string>& path, const SValue& value);
+// decodeAsSet against a kept value.
+Decoded decodeAsSet(std::string_view body, const DecodedValue& old, const std::vector<std::string>& path,
+                    const SValue& value, int* line);
+// Decodes a TOML text and tells whether it is old without path, as
+// expectUnset would change old.
+Decoded decodeAsUnset(std::string_view body, const DecodedValue& old, const std::vector<std::string>& path,
+                      const std::function<bool(const std::vector<std::string>&)>& kept, int* line);
+
+// Decodes a TOML text and compares it with expected (equalValue), without
+// building its value. On invalid sets *line as decodeTOML does.
+Decoded decodeAs(std::string_view body, const SValue& expected, int* line);
+// Decodes a TOML text and tells whether it is old with path set to value, as
+// expectSet would change old, without copying old.
+Decoded decodeAsSet(std::string_view body, const SValue& old, const std::vector<std::string>& path,
+                    const SValue& value, int* line);
+
+// The missing rest of a path below segment k, as nested single-entry tables
+// around the value.
+SValue wrapRest(const std::vector<std::string>& path, size_t k, const SValue& value);
 
 // The value at path (list elements by canonical index), or null.
 const SValue* subValue(const SValue& v, const std::vector<std::string>& path);

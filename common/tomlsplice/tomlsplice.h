@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -65,5 +66,38 @@ errs::Result<std::string> Set(std::string_view content, const std::vector<std::s
 // Removes one key/value line (and the header of a table it leaves empty and
 // uncommented). A missing path returns the content unchanged, removed false.
 errs::Result<UnsetResult> Unset(std::string_view content, const std::vector<std::string>& path);
+
+struct Doc;
+struct Outcome;
+
+// One content parsed once, for callers that read and edit it more than once:
+// nothing is parsed again, and an edit hands back the document of its result
+// as the proof parsed it. Copies share the content.
+class Document {
+public:
+    // forEdit keeps the decoder's value of the content, which the proof of an
+    // edit needs; without it an edit decodes the content once more.
+    static errs::Result<Document> Parse(std::string content, bool forEdit);
+
+    std::string_view content() const;
+    std::vector<Leaf> Leaves() const;
+    errs::Result<Found> Lookup(const std::vector<std::string>& path) const;
+
+    struct Edit;
+    // As Set and Unset above; an unchanged content gives this document back.
+    errs::Result<Edit> Set(const std::vector<std::string>& path, const Value& value) const;
+    errs::Result<Edit> Unset(const std::vector<std::string>& path) const;
+
+private:
+    struct State;
+    explicit Document(std::shared_ptr<const State> s) : s_(std::move(s)) {}
+    errs::Result<Edit> edited(errs::Result<Outcome> o) const;
+    std::shared_ptr<const State> s_;
+};
+
+struct Document::Edit {
+    Document result;
+    bool removed = false;
+};
 
 }  // namespace tomlsplice

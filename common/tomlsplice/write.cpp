@@ -168,16 +168,6 @@ SValue semantic(const Value& v) {
     return s;
 }
 
-// The proof builds a model of the result; the first one is not needed any
-// more, and large files should not hold two at once.
-void dropModel(Doc& doc) {
-    doc.root = nullptr;
-    std::deque<TNode>().swap(doc.arena);
-    std::deque<Block>().swap(doc.blocks);
-    std::vector<size_t>().swap(doc.starts);
-    std::vector<size_t>().swap(doc.comments);
-}
-
 errs::Error unreadable(const std::string& label) {
     return errs::Errorf(
         "belső ellenőrzés (%s): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik", label);
@@ -185,13 +175,35 @@ errs::Error unreadable(const std::string& label) {
 
 }  // namespace
 
-errs::Result<std::string> Set(std::string_view content, const std::vector<std::string>& path, const Value& value) {
+// An edit's outcome: the new content and the model its proof built, which
+// refers into it; both null when nothing changed.
+struct Outcome {
+    std::unique_ptr<std::string> content;
+    std::unique_ptr<Doc> model;
+    bool removed = false;
+};
+
+namespace {
+
+// The document with the decoder's value of its content, parsing again only
+// when the first parse did not keep it.
+errs::Result<const Doc*> withValue(const Doc& doc, std::string_view content, std::unique_ptr<Doc>& again) {
+    if (doc.decoded == Decode::keep) return &doc;
+    auto parsed = parse(content, Decode::keep);
+    if (!parsed.ok()) return parsed.error();
+    again = std::move(parsed).value();
+    return again.get();
+}
+
+errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const std::vector<std::string>& path,
+                            const Value& value) {
     if (auto err = checkPath(path)) return err;
     std::string label = joinPath(path);
     if (auto err = newValue(value)) return errs::Errorf("%s: %w", label, err);
-    auto parsed = parse(content);
-    if (!parsed.ok()) return parsed.error();
-    Doc& doc = *parsed.value();
+    std::unique_ptr<Doc> again;
+    auto valued = withValue(parsed, content, again);
+    if (!valued.ok()) return valued.error();
+    const Doc& doc = *valued.value();
     Resolved r = resolve(doc, path);
     if (r.err) return r.err;
     SValue nv = semantic(value);
@@ -204,7 +216,7 @@ errs::Result<std::string> Set(std::string_view content, const std::vector<std::s
             return errs::Errorf("%w: %s: dátum/idő érték nem írható", ErrUnsupported, loc(path, n->line));
         if (n->style == 'M')
             return errs::Errorf("%w: %s: többsoros sztring nem írható", ErrUnsupported, loc(path, n->line));
-        if (equalValue(subValue(doc.old, path), &nv)) return std::string(content);
+        if (holds(doc.old, path, nv)) return Outcome{};
         sp = {n->raw0, n->raw1, render(value, n->style)};
     } else {
         // A key this deep could not be read back by the model.
@@ -213,23 +225,26 @@ errs::Result<std::string> Set(std::string_view content, const std::vector<std::s
         if (!planned.ok()) return planned.error();
         sp = std::move(planned).value();
     }
-    std::string out = apply(doc, sp);
-    SValue expected = std::move(doc.old);
-    expectSet(expected, path, nv);
-    dropModel(doc);
-    if (auto err = verify(doc, out, expected, label)) return err;
-    return out;
+    Outcome o;
+    o.content = std::make_unique<std::string>(apply(doc, sp));
+    auto proved = prove(
+        doc, *o.content,
+        [&](std::string_view body, int* line) { return decodeAsSet(body, doc.old, path, nv, line); }, label);
+    if (!proved.ok()) return proved.error();
+    o.model = std::move(proved).value();
+    return o;
 }
 
-errs::Result<UnsetResult> Unset(std::string_view content, const std::vector<std::string>& path) {
+errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const std::vector<std::string>& path) {
     if (auto err = checkPath(path)) return err;
     std::string label = joinPath(path);
-    auto parsed = parse(content);
-    if (!parsed.ok()) return parsed.error();
-    Doc& doc = *parsed.value();
+    std::unique_ptr<Doc> again;
+    auto valued = withValue(parsed, content, again);
+    if (!valued.ok()) return valued.error();
+    const Doc& doc = *valued.value();
     Resolved r = resolve(doc, path);
     if (r.err) return r.err;
-    if (!r.found) return UnsetResult{std::string(content), false};
+    if (!r.found) return Outcome{};
     const TNode* n = r.found;
     if (n->kind != KindScalar)
         return errs::Errorf("%w: %s: %s; csak skalár levél törölhető", ErrNotScalar, loc(path, n->line),
@@ -241,18 +256,84 @@ errs::Result<UnsetResult> Unset(std::string_view content, const std::vector<std:
         return errs::Errorf("%w: %s: inline tábla ({ … }) tagja nem törölhető", ErrUnsupported, loc(path, n->line));
 
     const TNode* removedTable = nullptr;
-    std::string out = apply(doc, remove(doc, n, &removedTable));
+    Outcome o;
+    o.content = std::make_unique<std::string>(apply(doc, remove(doc, n, &removedTable)));
+    o.removed = true;
     // Whether a table emptied by the removal still stands in the file.
     auto kept = [&](const std::vector<std::string>& table) {
         Resolved t = resolve(doc, table);
         if (t.err || !t.found || t.found->kind != KindMap || t.found == removedTable) return false;
         return t.found->origin != 'd' && t.found->origin != 'i';
     };
-    SValue expected = std::move(doc.old);
-    expectUnset(expected, path, kept);
-    dropModel(doc);
-    if (auto err = verify(doc, out, expected, label)) return err;
-    return UnsetResult{std::move(out), true};
+    auto proved = prove(
+        doc, *o.content,
+        [&](std::string_view body, int* line) { return decodeAsUnset(body, doc.old, path, kept, line); }, label);
+    if (!proved.ok()) return proved.error();
+    o.model = std::move(proved).value();
+    return o;
+}
+
+}  // namespace
+
+errs::Result<std::string> Set(std::string_view content, const std::vector<std::string>& path, const Value& value) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(content);
+    if (!parsed.ok()) return parsed.error();
+    auto o = setOn(*parsed.value(), content, path, value);
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return std::string(content);
+    return std::move(*o.value().content);
+}
+
+errs::Result<UnsetResult> Unset(std::string_view content, const std::vector<std::string>& path) {
+    if (auto err = checkPath(path)) return err;
+    auto parsed = parse(content);
+    if (!parsed.ok()) return parsed.error();
+    auto o = unsetOn(*parsed.value(), content, path);
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return UnsetResult{std::string(content), false};
+    return UnsetResult{std::move(*o.value().content), true};
+}
+
+// One content and its model, which refers into it.
+struct Document::State {
+    std::unique_ptr<std::string> content;
+    std::unique_ptr<Doc> doc;
+};
+
+errs::Result<Document> Document::Parse(std::string content, bool forEdit) {
+    auto s = std::make_shared<State>();
+    s->content = std::make_unique<std::string>(std::move(content));
+    auto doc = parse(*s->content, forEdit ? Decode::keep : Decode::check);
+    if (!doc.ok()) return doc.error();
+    s->doc = std::move(doc).value();
+    return Document(std::move(s));
+}
+
+std::string_view Document::content() const { return *s_->content; }
+
+std::vector<Leaf> Document::Leaves() const { return leavesOf(*s_->doc); }
+
+errs::Result<Found> Document::Lookup(const std::vector<std::string>& path) const {
+    if (auto err = checkPath(path)) return err;
+    return lookupIn(*s_->doc, path);
+}
+
+errs::Result<Document::Edit> Document::edited(errs::Result<Outcome> o) const {
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return Edit{*this, false};
+    auto s = std::make_shared<State>();
+    s->content = std::move(o.value().content);
+    s->doc = std::move(o.value().model);
+    return Edit{Document(std::move(s)), o.value().removed};
+}
+
+errs::Result<Document::Edit> Document::Set(const std::vector<std::string>& path, const Value& value) const {
+    return edited(setOn(*s_->doc, *s_->content, path, value));
+}
+
+errs::Result<Document::Edit> Document::Unset(const std::vector<std::string>& path) const {
+    return edited(unsetOn(*s_->doc, *s_->content, path));
 }
 
 }  // namespace tomlsplice

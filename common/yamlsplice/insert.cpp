@@ -219,13 +219,9 @@ errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, cons
 
 }  // namespace
 
-errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,
-                                     const Value& value) {
+errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bool append, const Value& value) {
     if (errs::Error err = checkPath(path)) return err;
     std::string label = joinPath(path);
-    auto parsed = parse(data);
-    if (!parsed.ok()) return parsed.error();
-    const Doc& d = parsed.value();
     auto found = findSeq(d, path, label);
     if (!found.ok()) return found.error();
     const Node* list = found.value();
@@ -241,8 +237,17 @@ errs::Result<std::string> insertElem(std::string_view data, const Path& path, in
     std::string out = d.apply(edit.value().start, edit.value().end, edit.value().repl);
     TTree expected = toTree(d.root);
     expectInsert(expected, path, index, tree(expected, elem.value()));
-    if (errs::Error err = verify(d, out, expected, label)) return err;
-    return out;
+    return proven(d, std::move(out), expected, label, false);
+}
+
+errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,
+                                     const Value& value) {
+    if (errs::Error err = checkPath(path)) return err;
+    auto parsed = parse(data);
+    if (!parsed.ok()) return parsed.error();
+    auto o = insertOn(parsed.value(), path, index, append, value);
+    if (!o.ok()) return o.error();
+    return std::move(*o.value().content);
 }
 
 }  // namespace yamlsplice

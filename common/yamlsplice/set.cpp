@@ -106,24 +106,32 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
     return std::optional<Edit>();
 }
 
-errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value) {
+errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value) {
     if (errs::Error err = checkPath(path)) return err;
     std::string label = joinPath(path);
     auto v = normalize(value);
     if (!v.ok()) return errs::Errorf("%s: %w", label, v.error());
-    auto parsed = parse(data);
-    if (!parsed.ok()) return parsed.error();
-    const Doc& d = parsed.value();
     auto plan = planSet(d, path, v.value());
     if (!plan.ok()) return plan.error();
-    if (!plan.value()) return std::string(data);
+    if (!plan.value()) return Outcome{};
     const Edit& e = *plan.value();
     std::string out = d.apply(e.start, e.end, e.repl);
-    if (out == data) return out;
+    if (std::string_view(out).substr(d.bom.size()) == d.body) return Outcome{};
     TTree expected = toTree(d.root);
     expectSet(expected, path, v.value());
-    if (errs::Error err = verify(d, out, expected, label)) return err;
-    return out;
+    return proven(d, std::move(out), expected, label, false);
+}
+
+errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value) {
+    if (errs::Error err = checkPath(path)) return err;
+    auto v = normalize(value);
+    if (!v.ok()) return errs::Errorf("%s: %w", joinPath(path), v.error());
+    auto parsed = parse(data);
+    if (!parsed.ok()) return parsed.error();
+    auto o = setOn(parsed.value(), path, value);
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return std::string(data);
+    return std::move(*o.value().content);
 }
 
 }  // namespace yamlsplice

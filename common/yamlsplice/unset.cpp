@@ -87,13 +87,10 @@ size_t entries(const Node* m) { return m->content.size() / 2; }
 
 }  // namespace
 
-errs::Result<UnsetResult> Unset(std::string_view data, const Path& path) {
+errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     if (errs::Error err = checkPath(path)) return err;
     std::string label = joinPath(path);
-    auto parsed = parse(data);
-    if (!parsed.ok()) return parsed.error();
-    const Doc& d = parsed.value();
-    UnsetResult unchanged{std::string(data), false};
+    Outcome unchanged;
     if (!d.root) return unchanged;
 
     std::vector<Level> steps;
@@ -168,8 +165,17 @@ errs::Result<UnsetResult> Unset(std::string_view data, const Path& path) {
     std::string out = d.apply(start, ll.full, "");
     TTree expected = toTree(d.root);
     expectUnset(expected, path, j);
-    if (errs::Error err = verify(d, out, expected, label)) return err;
-    return UnsetResult{std::move(out), true};
+    return proven(d, std::move(out), expected, label, true);
+}
+
+errs::Result<UnsetResult> Unset(std::string_view data, const Path& path) {
+    if (errs::Error err = checkPath(path)) return err;
+    auto parsed = parse(data);
+    if (!parsed.ok()) return parsed.error();
+    auto o = unsetOn(parsed.value(), path);
+    if (!o.ok()) return o.error();
+    if (!o.value().content) return UnsetResult{std::string(data), false};
+    return UnsetResult{std::move(*o.value().content), true};
 }
 
 }  // namespace yamlsplice

@@ -203,7 +203,7 @@ void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem) {
     cur->content.insert(cur->content.begin() + index, elem);
 }
 
-errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label) {
+errs::Result<Root> prove(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label) {
     std::string_view body = newText.substr(std::min(d.bom.size(), newText.size()));
     auto r = parseRoot(body);
     if (!r.ok())
@@ -211,7 +211,23 @@ errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected
                             label);
     if (!equalTree(expected.root, r.value().root))
         return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    return {};
+    return r;
+}
+
+errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label) {
+    auto proved = prove(d, newText, expected, label);
+    return proved.ok() ? errs::Error{} : proved.error();
+}
+
+errs::Result<Outcome> proven(const Doc& d, std::string newText, const TTree& expected, std::string_view label,
+                             bool removed) {
+    Outcome o;
+    o.content = std::make_unique<std::string>(std::move(newText));
+    auto root = prove(d, *o.content, expected, label);
+    if (!root.ok()) return root.error();
+    o.root = std::move(root).value();
+    o.removed = removed;
+    return o;
 }
 
 }  // namespace yamlsplice

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +61,24 @@ long elemAt(const TNode* list, std::string_view segment);
 
 // Parses the new text (with the document's byte-order mark) and compares.
 errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label);
+// As verify, and gives the parse of the new text, which refers into it.
+errs::Result<Root> prove(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label);
+
+// An edit's outcome: the new text and the proof's parse of it; no text when
+// nothing changed.
+struct Outcome {
+    std::unique_ptr<std::string> content;
+    Root root;
+    bool removed = false;
+};
+
+// Set, Unset and insertElem on a document already parsed.
+errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value);
+errs::Result<Outcome> unsetOn(const Doc& d, const Path& path);
+errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bool append, const Value& value);
+
+// The proven outcome of an edit to newText, or why it is refused.
+errs::Result<Outcome> proven(const Doc& d, std::string newText, const TTree& expected, std::string_view label,
+                             bool removed);
 
 }  // namespace yamlsplice

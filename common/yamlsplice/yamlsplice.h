@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,5 +50,40 @@ errs::Result<UnsetResult> Unset(std::string_view data, const Path& path);
 // Raw literal (JSON or YAML) describing a whole structure.
 errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,
                                      const Value& value);
+
+struct Node;
+struct Outcome;
+
+// One content parsed once, for callers that read and edit it more than once:
+// nothing is parsed again, and an edit hands back the document of its result
+// as the proof parsed it. Copies share the content.
+class Document {
+public:
+    // Accepts or refuses the text for editing, as every operation above does.
+    static errs::Result<Document> Parse(std::string content);
+
+    std::string_view content() const;
+    // The root mapping, null when there is none; it lives as long as the
+    // document (or a copy of it).
+    const Node* root() const;
+
+    struct Edit;
+    // As Set, Unset and insertElem; an unchanged content gives this document
+    // back.
+    errs::Result<Edit> Set(const Path& path, const Value& value) const;
+    errs::Result<Edit> Unset(const Path& path) const;
+    errs::Result<Edit> Insert(const Path& path, int64_t index, bool append, const Value& value) const;
+
+private:
+    struct State;
+    explicit Document(std::shared_ptr<const State> s) : s_(std::move(s)) {}
+    errs::Result<Edit> edited(errs::Result<Outcome> o) const;
+    std::shared_ptr<const State> s_;
+};
+
+struct Document::Edit {
+    Document result;
+    bool removed = false;
+};
 
 }  // namespace yamlsplice

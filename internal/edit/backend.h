@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -57,16 +59,46 @@ struct UnsetOutcome {
     bool removed = false;
 };
 
-// List elements (YAML and JSON).
-class Appender {
+class Model;
+using ModelPtr = std::shared_ptr<const Model>;
+
+// What an edit hands back: the model of the new content, built by the proof
+// (so reading the result back parses nothing again); removed for unset.
+struct Edited {
+    ModelPtr model;
+    bool removed = false;
+};
+
+// Whether a model is parsed for reading only or for an edit as well; an edit
+// on a model parsed for reading costs one more parse.
+enum class Purpose { read, edit };
+
+// One content parsed once by its editor. Every read and edit of a command
+// goes through it; it owns the content it was parsed from.
+class Model {
 public:
-    virtual ~Appender() = default;
-    virtual errs::Result<std::string> Append(std::string_view data, const KeyPath& path, const Value& v) const = 0;
-    virtual errs::Result<std::string> Insert(std::string_view data, const KeyPath& path, int64_t index,
-                                             const Value& v) const = 0;
-    // Number of elements of the sequence at path; -1 when there is none or the
-    // content cannot be read.
-    virtual int64_t seqLen(std::string_view data, const KeyPath& path) const = 0;
+    virtual ~Model() = default;
+    virtual std::string_view content() const = 0;
+    // A missing path is KindNone without error.
+    virtual errs::Result<Node> Lookup(const KeyPath& path) const = 0;
+    // Every scalar leaf in document order, computed on first use and kept.
+    const errs::Result<std::vector<Entry>>& Leaves() const;
+    virtual errs::Result<Edited> Set(const KeyPath& path, const Value& v) const = 0;
+    virtual errs::Result<Edited> Unset(const KeyPath& path) const = 0;
+
+    // List elements (YAML and JSON): the backend says whether the format has
+    // them; the defaults refuse.
+    virtual errs::Result<Edited> Append(const KeyPath& path, const Value& v) const;
+    virtual errs::Result<Edited> Insert(const KeyPath& path, int64_t index, const Value& v) const;
+    // Number of elements of the sequence at path; -1 when there is none.
+    virtual int64_t seqLen(const KeyPath&) const { return -1; }
+
+protected:
+    virtual errs::Result<std::vector<Entry>> leaves() const = 0;
+
+private:
+    mutable std::once_flag leavesOnce_;
+    mutable std::optional<errs::Result<std::vector<Entry>>> leaves_;
 };
 
 // A text encoding of the format's own (INI).
@@ -85,32 +117,39 @@ public:
     virtual bool sameKey(std::string_view a, std::string_view b) const = 0;
 };
 
-// Lookups on one content that is parsed only once.
-class Reader {
-public:
-    virtual ~Reader() = default;
-    virtual errs::Result<Node> Lookup(const KeyPath& path) const = 0;
-};
-
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual errs::Result<std::vector<Entry>> Leaves(std::string_view data) const = 0;
-    // A missing path is KindNone without error.
-    virtual errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const = 0;
+    // Parses the content once; a content the editor refuses is an error.
+    virtual errs::Result<ModelPtr> Parse(std::string data, Purpose purpose) const = 0;
     virtual std::string Name() const = 0;
     virtual bool NewTopAllowed() const = 0;
-    virtual errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const = 0;
-    virtual errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const = 0;
-
-    // A reader for many lookups on the same content. The default looks each
-    // path up afresh; backends override it to parse once.
-    virtual std::unique_ptr<Reader> open(std::string_view data) const;
 
     // Optional capabilities; null when the format has none.
-    virtual const Appender* appender() const { return nullptr; }
     virtual const Encoded* encoded() const { return nullptr; }
     virtual const KeyMatcher* keyMatcher() const { return nullptr; }
+    // Whether every value is text (INI): no types to keep or force.
+    virtual bool untyped() const { return false; }
+    // Whether integers and floats are one number type (JSON).
+    virtual bool oneNumberType() const { return false; }
+    // Whether the format has sequences at all, and whether list elements can
+    // be added to them (append, insert).
+    virtual bool hasSequences() const { return true; }
+    virtual bool listElements() const { return false; }
+    // What a user can do instead of writing a whole section or list, and
+    // instead of adding a list element where the format has none.
+    virtual std::string_view notScalarHint() const;
+    virtual std::string_view noListHint() const { return ""; }
+
+    // One operation on a content parsed for it alone.
+    errs::Result<std::vector<Entry>> Leaves(std::string_view data) const;
+    errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const;
+    errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const;
+    errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const;
+    errs::Result<std::string> Append(std::string_view data, const KeyPath& path, const Value& v) const;
+    errs::Result<std::string> Insert(std::string_view data, const KeyPath& path, int64_t index,
+                                     const Value& v) const;
+    int64_t seqLen(std::string_view data, const KeyPath& path) const;
 };
 
 using BackendPtr = std::shared_ptr<const Backend>;

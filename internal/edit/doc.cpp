@@ -1,22 +1,86 @@
 #include "edit/doc.h"
 
+#include "edit/errors.h"
+
 namespace edit {
+
+const errs::Result<std::vector<Entry>>& Model::Leaves() const {
+    std::call_once(leavesOnce_, [this] { leaves_.emplace(leaves()); });
+    return *leaves_;
+}
+
+errs::Result<Edited> Model::Append(const KeyPath&, const Value&) const { return ErrNoList; }
+
+errs::Result<Edited> Model::Insert(const KeyPath&, int64_t, const Value&) const { return ErrNoList; }
 
 namespace {
 
-class lookupEach : public Reader {
-public:
-    lookupEach(const Backend& b, std::string_view data) : b_(b), data_(data) {}
-    errs::Result<Node> Lookup(const KeyPath& path) const override { return b_.Lookup(data_, path); }
+errs::Result<ModelPtr> parseAlone(const Backend& b, std::string_view data, Purpose purpose) {
+    return b.Parse(std::string(data), purpose);
+}
 
-private:
-    const Backend& b_;
-    std::string_view data_;
-};
+errs::Result<std::string> contentOf(const errs::Result<Edited>& e) {
+    if (!e.ok()) return e.error();
+    return std::string(e.value().model->content());
+}
 
 }  // namespace
 
-std::unique_ptr<Reader> Backend::open(std::string_view data) const { return std::make_unique<lookupEach>(*this, data); }
+std::string_view Backend::notScalarHint() const {
+    return "csak egyetlen érték írható vagy törölhető; egy szekció vagy lista alatti leveleket a get listázza, a "
+           "listaelemet indexszel kell címezni, pl. lista.0";
+}
+
+errs::Result<std::vector<Entry>> Backend::Leaves(std::string_view data) const {
+    auto m = parseAlone(*this, data, Purpose::read);
+    if (!m.ok()) return m.error();
+    return m.value()->Leaves();
+}
+
+errs::Result<Node> Backend::Lookup(std::string_view data, const KeyPath& path) const {
+    auto m = parseAlone(*this, data, Purpose::read);
+    if (!m.ok()) return m.error();
+    return m.value()->Lookup(path);
+}
+
+errs::Result<std::string> Backend::Set(std::string_view data, const KeyPath& path, const Value& v) const {
+    auto m = parseAlone(*this, data, Purpose::edit);
+    if (!m.ok()) return m.error();
+    return contentOf(m.value()->Set(path, v));
+}
+
+errs::Result<UnsetOutcome> Backend::Unset(std::string_view data, const KeyPath& path) const {
+    auto m = parseAlone(*this, data, Purpose::edit);
+    if (!m.ok()) return m.error();
+    auto e = m.value()->Unset(path);
+    if (!e.ok()) return e.error();
+    return UnsetOutcome{std::string(e.value().model->content()), e.value().removed};
+}
+
+errs::Result<std::string> Backend::Append(std::string_view data, const KeyPath& path, const Value& v) const {
+    auto m = parseAlone(*this, data, Purpose::edit);
+    if (!m.ok()) return m.error();
+    return contentOf(m.value()->Append(path, v));
+}
+
+errs::Result<std::string> Backend::Insert(std::string_view data, const KeyPath& path, int64_t index,
+                                          const Value& v) const {
+    auto m = parseAlone(*this, data, Purpose::edit);
+    if (!m.ok()) return m.error();
+    return contentOf(m.value()->Insert(path, index, v));
+}
+
+int64_t Backend::seqLen(std::string_view data, const KeyPath& path) const {
+    auto m = parseAlone(*this, data, Purpose::read);
+    if (!m.ok()) return -1;
+    return m.value()->seqLen(path);
+}
+
+errs::Result<std::vector<Entry>> Doc::Leaves() const {
+    const auto& leaves = model->Leaves();
+    if (!leaves.ok()) return errs::Errorf("%s: %w", Path, leaves.error());
+    return leaves;
+}
 
 std::string Doc::Encoding() const {
     if (const Encoded* e = backend->encoded()) return e->encodingName(Data);
@@ -28,23 +92,20 @@ bool Doc::sameKey(std::string_view a, std::string_view b) const {
     return a == b;
 }
 
-int64_t Doc::seqLen(std::string_view data, const KeyPath& path) const {
-    if (const Appender* a = backend->appender()) return a->seqLen(data, path);
-    return -1;
-}
+int64_t Doc::seqLen(const KeyPath& path) const { return model->seqLen(path); }
 
-bool Doc::typed() const { return backend->Name() != "ini"; }
+bool Doc::typed() const { return !backend->untyped(); }
 
-bool Doc::jsonNumbers() const { return backend->Name() == "json"; }
+bool Doc::jsonNumbers() const { return backend->oneNumberType(); }
 
-errs::Result<Doc> FromBytes(std::string path, std::string data, bool exists, BackendPtr backend) {
-    auto leaves = backend->Leaves(data);
-    if (!leaves.ok()) return errs::Errorf("%s: %w", path, leaves.error());
+errs::Result<Doc> FromBytes(std::string path, std::string data, bool exists, BackendPtr backend, Purpose purpose) {
+    auto model = backend->Parse(std::move(data), purpose);
+    if (!model.ok()) return errs::Errorf("%s: %w", path, model.error());
     Doc d;
     d.Path = std::move(path);
-    d.Data = std::move(data);
+    d.model = std::move(model).value();
+    d.Data = d.model->content();
     d.Exists = exists;
-    d.Leaves = std::move(leaves).value();
     d.backend = std::move(backend);
     return d;
 }

@@ -23,56 +23,87 @@ errs::Error iniErr(const errs::Error& err, const KeyPath& path) {
     return mapErr(err, iniErrors);
 }
 
+Node toNode(const inisplice::Found& f) {
+    Node n;
+    switch (f.kind) {
+        case inisplice::KindKey:
+            n.kind = KindScalar;
+            n.Value = f.Value;
+            n.Tag = "!!str";
+            n.Line = f.Line;
+            break;
+        case inisplice::KindSection:
+            n.kind = KindMap;
+            n.Line = f.Line;
+            break;
+        case inisplice::KindNone:
+            break;
+    }
+    return n;
+}
+
+class iniModel : public Model {
+public:
+    explicit iniModel(inisplice::Document doc) : doc_(std::move(doc)) {}
+
+    std::string_view content() const override { return doc_.content(); }
+
+    errs::Result<Node> Lookup(const KeyPath& path) const override {
+        auto f = doc_.Lookup(path);
+        if (!f.ok()) return mapErr(f.error(), iniErrors);
+        return toNode(f.value());
+    }
+
+    errs::Result<Edited> Set(const KeyPath& path, const Value& v) const override {
+        const std::string* text = std::get_if<std::string>(&v);
+        if (!text) return errs::Errorf("%w: %s: az INI-be csak szöveg írható", ErrUnsupported, JoinKey(path));
+        return edited(doc_.Set(path, *text), path);
+    }
+
+    errs::Result<Edited> Unset(const KeyPath& path) const override { return edited(doc_.Unset(path), path); }
+
+protected:
+    errs::Result<std::vector<Entry>> leaves() const override {
+        auto leaves = doc_.Leaves();
+        std::vector<Entry> out;
+        out.reserve(leaves.size());
+        for (auto& l : leaves) out.push_back(Entry{std::move(l.Path), std::move(l.Value), l.Line, "!!str"});
+        return out;
+    }
+
+private:
+    static errs::Result<Edited> edited(errs::Result<inisplice::Document::Edit> e, const KeyPath& path) {
+        if (!e.ok()) return iniErr(e.error(), path);
+        return Edited{std::make_shared<iniModel>(std::move(e.value().result)), e.value().removed};
+    }
+
+    inisplice::Document doc_;
+};
+
 class iniBackend : public Backend, public Encoded, public KeyMatcher {
 public:
     explicit iniBackend(Encoding enc) : enc_(enc) {}
 
-    errs::Result<std::vector<Entry>> Leaves(std::string_view data) const override {
-        auto leaves = inisplice::Leaves(data, enc_);
-        if (!leaves.ok()) return mapErr(leaves.error(), iniErrors);
-        std::vector<Entry> out;
-        out.reserve(leaves.value().size());
-        for (auto& l : leaves.value()) out.push_back(Entry{std::move(l.Path), std::move(l.Value), l.Line, "!!str"});
-        return out;
-    }
-
-    errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
-        auto f = inisplice::Lookup(data, path, enc_);
-        if (!f.ok()) return mapErr(f.error(), iniErrors);
-        Node n;
-        switch (f.value().kind) {
-            case inisplice::KindKey:
-                n.kind = KindScalar;
-                n.Value = f.value().Value;
-                n.Tag = "!!str";
-                n.Line = f.value().Line;
-                break;
-            case inisplice::KindSection:
-                n.kind = KindMap;
-                n.Line = f.value().Line;
-                break;
-            default:
-                break;
-        }
-        return n;
+    errs::Result<ModelPtr> Parse(std::string data, Purpose) const override {
+        // A file the editor cannot read fails to load.
+        auto doc = inisplice::Document::Parse(std::move(data), enc_);
+        if (!doc.ok()) return mapErr(doc.error(), iniErrors);
+        return ModelPtr(std::make_shared<iniModel>(std::move(doc).value()));
     }
 
     std::string Name() const override { return "ini"; }
     bool NewTopAllowed() const override { return false; }
 
-    errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const override {
-        const std::string* text = std::get_if<std::string>(&v);
-        if (!text) return errs::Errorf("%w: %s: az INI-be csak szöveg írható", ErrUnsupported, JoinKey(path));
-        auto out = inisplice::Set(data, path, *text, enc_);
-        if (!out.ok()) return iniErr(out.error(), path);
-        return out;
+    bool untyped() const override { return true; }
+    std::string_view notScalarHint() const override {
+        return "az INI-ben csak egy szakasz.kulcs írható vagy törölhető, szakasz nem; egy szakasz kulcsait a get "
+                   "listázza";
     }
-
-    errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const override {
-        auto out = inisplice::Unset(data, path, enc_);
-        if (!out.ok()) return iniErr(out.error(), path);
-        return UnsetOutcome{std::move(out.value().Data), out.value().Removed};
+    std::string_view noListHint() const override {
+        return "az INI-ben nincs lista (minden érték egyetlen szöveg); a Windows ini-k számozott kulcsokkal (Item1, "
+                   "Item2…) utánozzák, azt a set írja";
     }
+    bool hasSequences() const override { return false; }
 
     const Encoded* encoded() const override { return this; }
     const KeyMatcher* keyMatcher() const override { return this; }

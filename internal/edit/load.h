@@ -9,7 +9,8 @@
 namespace edit {
 
 // Chooses the backend, reads the file (a missing file is an empty document
-// with Exists false) and computes its leaves.
-errs::Result<Doc> Load(const std::string& path, std::string_view format, std::string_view encoding);
+// with Exists false) and parses it once for the purpose.
+errs::Result<Doc> Load(const std::string& path, std::string_view format, std::string_view encoding,
+                       Purpose purpose = Purpose::read);
 
 }  // namespace edit

@@ -72,6 +72,28 @@ std::vector<std::string_view> quotedStrings(std::string_view line) {
     return out;
 }
 
+// The leaves of the result's new content: from the model the proof built,
+// or parsed here when there is none. Null when the content cannot be read.
+class newLeaves {
+public:
+    newLeaves(const Doc& d, const Result& r) {
+        if (r.after) {
+            const auto& l = r.after->Leaves();
+            if (l.ok()) leaves_ = &l.value();
+            return;
+        }
+        auto parsed = d.backend->Leaves(r.Out);
+        if (!parsed.ok()) return;
+        own_ = std::move(parsed.value());
+        leaves_ = &own_;
+    }
+    const std::vector<Entry>* get() const { return leaves_; }
+
+private:
+    std::vector<Entry> own_;
+    const std::vector<Entry>* leaves_ = nullptr;
+};
+
 bool containsAny(std::string_view text, const std::vector<std::string>& needles) {
     for (const auto& n : needles)
         if (text.find(n) != std::string_view::npos) return true;
@@ -84,12 +106,14 @@ bool Sensitive(const Doc& d, const Result& r) {
     const KeyPath& target = r.target.Path;
     if (IsSecret(target)) return true;
     if (r.Elem && IsSecret(*r.Elem)) return true;
-    for (const auto& e : List(d, target))
+    auto below = List(d, target);
+    if (!below.ok()) return true;
+    for (const auto& e : below.value())
         if (IsSecret(e.Path)) return true;
     if (!r.Changed) return false;
-    auto leaves = d.backend->Leaves(r.Out);
-    if (!leaves.ok()) return true;
-    for (const auto& e : leaves.value())
+    newLeaves after(d, r);
+    if (!after.get()) return true;
+    for (const auto& e : *after.get())
         if (hasPrefix(d, e.Path, target) && IsSecret(e.Path)) return true;
     return false;
 }
@@ -254,11 +278,12 @@ bool secretMatcher::match(std::string_view line) const {
 }
 
 RedactedLines RedactedDiff(const Doc& d, const Result& r) {
-    auto newLeaves = d.backend->Leaves(r.Out);
-    if (!newLeaves.ok()) return {};
-    const auto oldSecret = secretLines(d.Leaves, static_cast<int>(splitLines(d.Data).size()));
-    const auto newSecret = secretLines(newLeaves.value(), static_cast<int>(splitLines(r.Out).size()));
-    const secretMatcher m({&d.Leaves, &newLeaves.value()});
+    newLeaves after(d, r);
+    auto before = d.Leaves();
+    if (!after.get() || !before.ok()) return {};
+    const auto oldSecret = secretLines(before.value(), static_cast<int>(splitLines(d.Data).size()));
+    const auto newSecret = secretLines(*after.get(), static_cast<int>(splitLines(r.Out).size()));
+    const secretMatcher m({&before.value(), after.get()});
     RedactedLines out{DiffOf(d, r), true};
     for (auto& l : out.Lines) {
         const auto& own = l.Sign == '+' ? newSecret : oldSecret;

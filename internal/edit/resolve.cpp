@@ -22,14 +22,12 @@ namespace {
 
 // Whether any index segment of the path leads into a sequence. Lookups of the
 // same prefix are shared across the candidates of one resolution, so that a
-// short key with many candidates inside arrays looks each prefix up once; the
-// content is parsed only when a candidate has an index segment at all.
+// short key with many candidates inside arrays looks each prefix up once.
 class seqProbe {
 public:
-    explicit seqProbe(const Doc& d) : d_(d), noSeqs_(d.backend->Name() == "ini") {}
+    explicit seqProbe(const Doc& d) : d_(d), noSeqs_(!d.backend->hasSequences()) {}
 
     bool inSeq(const KeyPath& path) {
-        // INI has no sequences, and each of its lookups reads the whole file.
         if (noSeqs_) return false;
         for (size_t i = 0; i < path.size(); ++i) {
             if (!index(path[i])) continue;
@@ -39,8 +37,7 @@ public:
             if (it != cache_.end()) {
                 seq = it->second;
             } else {
-                if (!reader_) reader_ = d_.backend->open(d_.Data);
-                auto n = reader_->Lookup(prefix);
+                auto n = d_.model->Lookup(prefix);
                 seq = n.ok() && n.value().kind == KindSeq;
                 cache_.emplace(std::move(prefix), seq);
             }
@@ -52,7 +49,6 @@ public:
 private:
     const Doc& d_;
     bool noSeqs_;
-    std::unique_ptr<Reader> reader_;
     std::map<KeyPath, bool> cache_;
 };
 
@@ -68,13 +64,15 @@ errs::Result<Target> Resolve(const Doc& d, std::string_view key) {
     t.Path = std::move(split).value();
     if (t.Path.size() >= 2) return t;
 
-    auto top = d.backend->Lookup(d.Data, t.Path);
+    auto top = d.model->Lookup(t.Path);
     if (!top.ok()) return top.error();
     if (top.value().kind != KindNone) return t;
 
+    const auto& leaves = d.model->Leaves();
+    if (!leaves.ok()) return leaves.error();
     std::vector<Entry> candidates;
     seqProbe probe(d);
-    for (const auto& leaf : d.Leaves) {
+    for (const auto& leaf : leaves.value()) {
         if (leaf.Path.empty() || !d.sameKey(leaf.Path.back(), t.Path[0])) continue;
         if (probe.inSeq(leaf.Path)) continue;
         candidates.push_back(leaf);
@@ -105,17 +103,19 @@ bool hasPrefix(const Doc& d, const KeyPath& path, const KeyPath& prefix) {
     return true;
 }
 
-std::vector<Entry> List(const Doc& d, const KeyPath& prefix) {
+errs::Result<std::vector<Entry>> List(const Doc& d, const KeyPath& prefix) {
+    auto leaves = d.Leaves();
+    if (!leaves.ok() || prefix.empty()) return leaves;
     std::vector<Entry> out;
-    for (const auto& e : d.Leaves)
-        if (hasPrefix(d, e.Path, prefix)) out.push_back(e);
+    for (auto& e : leaves.value())
+        if (hasPrefix(d, e.Path, prefix)) out.push_back(std::move(e));
     return out;
 }
 
 errs::Result<GetResult> Get(const Doc& d, std::string_view key) {
     auto t = resolve(d, key);
     if (!t.ok()) return t.error();
-    auto n = d.backend->Lookup(d.Data, t.value().Path);
+    auto n = d.model->Lookup(t.value().Path);
     if (!n.ok()) return n.error();
     GetResult r;
     r.target = t.value();
@@ -124,9 +124,12 @@ errs::Result<GetResult> Get(const Doc& d, std::string_view key) {
             r.Leaf = Entry{r.target.Path, n.value().Value, n.value().Line, n.value().Tag};
             return r;
         case KindMap:
-        case KindSeq:
-            r.Entries = List(d, r.target.Path);
+        case KindSeq: {
+            auto entries = List(d, r.target.Path);
+            if (!entries.ok()) return entries.error();
+            r.Entries = std::move(entries).value();
             return r;
+        }
         case KindNone:
             break;
     }

@@ -47,8 +47,9 @@ errs::Result<Target> resolve(const Doc& d, std::string_view key);
 bool inSeq(const Doc& d, const KeyPath& path);
 
 errs::Result<GetResult> Get(const Doc& d, std::string_view key);
-// The document's leaves below the prefix (all for the empty prefix).
-std::vector<Entry> List(const Doc& d, const KeyPath& prefix);
+// The document's leaves below the prefix (all for the empty prefix); errors
+// name the file.
+errs::Result<std::vector<Entry>> List(const Doc& d, const KeyPath& prefix);
 bool hasPrefix(const Doc& d, const KeyPath& path, const KeyPath& prefix);
 
 }  // namespace edit

@@ -1,55 +1,26 @@
 #include "edit/write.h"
 
-#include <nlohmann/json.hpp>
-
 #include "edit/errors.h"
 #include "edit/typing.h"
 #include "filestore/filestore.h"
+#include "jsonsplice/jsonsplice.h"
 
 namespace edit {
 
 namespace {
 
-std::string notScalarHint(const std::string& format) {
-    if (format == "ini")
-        return "az INI-ben csak egy szakasz.kulcs írható vagy törölhető, szakasz nem; egy szakasz kulcsait a get "
-               "listázza";
-    if (format == "json")
-        return "összetett értéket – objektumot, tömböt – csak JSON-literálként lehet írni: --json, MCP-ben "
-               "json=true; tömbhöz elemet az append fűz, adott indexre az insert szúr be; a leveleket a get listázza";
-    if (format == "yaml")
-        return "csak egyetlen érték írható vagy törölhető; meglévő listához elemet az append fűz, adott indexre az "
-               "insert szúr be (json=true mellett objektum is); egy szekció vagy lista alatti leveleket a get "
-               "listázza, a listaelemet indexszel kell címezni, pl. lista.0";
-    return "csak egyetlen érték írható vagy törölhető; egy szekció vagy lista alatti leveleket a get listázza, a "
-           "listaelemet indexszel kell címezni, pl. lista.0";
-}
-
-std::string noListHint(const std::string& format) {
-    if (format == "ini")
-        return "az INI-ben nincs lista (minden érték egyetlen szöveg); a Windows ini-k számozott kulcsokkal (Item1, "
-               "Item2…) utánozzák, azt a set írja";
-    return "a TOML-ban a tömbnek három, egymástól eltérő alakja van – egysoros (ports = [1, 2]), többsoros, és a "
-           "táblák tömbje ([[x]], ami külön blokk, saját fejléccel) –, ezek stílusát külön-külön kellene követni; a "
-           "brix ezért TOML-ban nem hoz létre tömbelemet (a meglévő tömbelem értéke indexszel írható: ports.1)";
-}
-
 errs::Error wrap(const Doc& d, const errs::Error& err) {
-    if (errs::Is(err, ErrNotScalar)) return errs::Errorf("%s: %w\n(%s)", d.Path, err, notScalarHint(d.backend->Name()));
+    if (errs::Is(err, ErrNotScalar)) return errs::Errorf("%s: %w\n(%s)", d.Path, err, d.backend->notScalarHint());
     return errs::Errorf("%s: %w", d.Path, err);
 }
 
 errs::Error noList(const Doc& d) {
-    return errs::Errorf("%s: %w\n(%s)", d.Path, ErrNoList, noListHint(d.backend->Name()));
+    return errs::Errorf("%s: %w\n(%s)", d.Path, ErrNoList, d.backend->noListHint());
 }
 
-// A JSON text that holds exactly one value, white space around allowed.
-bool oneJSONValue(std::string_view text) {
-    return nlohmann::json::accept(text.begin(), text.end());
-}
-
-void readBack(const Doc& d, Result& r, const KeyPath& path) {
-    auto n = d.backend->Lookup(r.Out, path);
+// Reads the written value from the model the proof built of the new content.
+void readBack(Result& r, const KeyPath& path) {
+    auto n = r.after->Lookup(path);
     if (!n.ok() || n.value().kind == KindNone) return;
     r.Line = n.value().Line;
     r.NewKind = n.value().kind;
@@ -60,6 +31,11 @@ void readBack(const Doc& d, Result& r, const KeyPath& path) {
 }
 
 }  // namespace
+
+void Result::setOut(ModelPtr m) {
+    after = std::move(m);
+    Out = after->content();
+}
 
 bool Result::Compound() const {
     auto compound = [](Kind k) { return k == KindMap || k == KindSeq; };
@@ -73,7 +49,7 @@ bool Result::TypeChanged() const {
 errs::Result<Value> value(const Doc& d, std::string_view text, std::string_view type, bool json, const Node& old) {
     if (json) {
         if (!type.empty()) return ErrJSONType;
-        if (!oneJSONValue(text)) return ErrBadJSON;
+        if (!jsonsplice::OneValue(text)) return ErrBadJSON;
         return Value(RawJSON{std::string(text)});
     }
     auto typed = Coerce(text, type, old);
@@ -87,12 +63,12 @@ errs::Result<Value> value(const Doc& d, std::string_view text, std::string_view 
 
 errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view text, std::string_view type,
                          bool json) {
-    if (json && d.backend->Name() != "json") return errs::Errorf("%s: %w", d.Path, ErrJSONOnly);
+    if (json && !d.jsonNumbers()) return errs::Errorf("%s: %w", d.Path, ErrJSONOnly);
     if (!type.empty() && !d.typed()) return errs::Errorf("%s: %w", d.Path, ErrINIType);
     auto t = resolve(d, key);
     if (!t.ok()) return t.error();
     const KeyPath& path = t.value().Path;
-    auto old = d.backend->Lookup(d.Data, path);
+    auto old = d.model->Lookup(path);
     if (!old.ok()) return old.error();
     const Node& o = old.value();
     if (!json && (o.kind == KindMap || o.kind == KindSeq))
@@ -100,29 +76,28 @@ errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view te
                                     o.kind == KindMap ? "szekció (objektum)" : "lista (tömb)"));
     auto v = value(d, text, type, json, o);
     if (!v.ok()) return errs::Errorf("%s: %w", JoinKey(path), v.error());
-    auto out = d.backend->Set(d.Data, path, v.value());
+    auto out = d.model->Set(path, v.value());
     if (!out.ok()) return wrap(d, out.error());
     Result r;
     r.target = t.value();
     r.Old = o;
-    r.Out = std::move(out).value();
+    r.setOut(std::move(out.value().model));
     r.numeric = d.jsonNumbers();
     r.Changed = r.Out != d.Data;
     r.NewKey = o.kind == KindNone;
-    readBack(d, r, path);
+    readBack(r, path);
     return r;
 }
 
 errs::Result<Result> addElem(const Doc& d, std::string_view key, std::string_view text, std::string_view type,
                              bool json, int64_t index, bool append) {
-    const Appender* app = d.backend->appender();
-    if (!app) return noList(d);
+    if (!d.backend->listElements()) return noList(d);
     auto t = resolve(d, key);
     if (!t.ok()) return t.error();
     const KeyPath& path = t.value().Path;
-    auto old = d.backend->Lookup(d.Data, path);
+    auto old = d.model->Lookup(path);
     if (!old.ok()) return old.error();
-    int64_t n = app->seqLen(d.Data, path);
+    int64_t n = d.model->seqLen(path);
     int64_t e = append ? n : index;
 
     Node neighbour;
@@ -132,29 +107,29 @@ errs::Result<Result> addElem(const Doc& d, std::string_view key, std::string_vie
         if (f >= 0 && f < n) {
             KeyPath elem = path;
             elem.push_back(std::to_string(f));
-            auto nb = d.backend->Lookup(d.Data, elem);
+            auto nb = d.model->Lookup(elem);
             if (nb.ok()) neighbour = nb.value();
         }
     }
     auto v = value(d, text, type, json, neighbour);
     if (!v.ok()) return errs::Errorf("%s: %w", JoinKey(path), v.error());
-    auto out = append ? app->Append(d.Data, path, v.value()) : app->Insert(d.Data, path, e, v.value());
+    auto out = append ? d.model->Append(path, v.value()) : d.model->Insert(path, e, v.value());
     if (!out.ok()) return wrap(d, out.error());
     Result r;
     r.target = t.value();
     r.Old = old.value();
-    r.Out = std::move(out).value();
+    r.setOut(std::move(out.value().model));
     r.Changed = r.Out != d.Data;
     r.numeric = d.jsonNumbers();
     if (append) {
-        int64_t len = app->seqLen(r.Out, path);
+        int64_t len = r.after->seqLen(path);
         e = len >= 1 ? len - 1 : -1;
     }
     if (e >= 0) {
         KeyPath elem = path;
         elem.push_back(std::to_string(e));
         r.Elem = elem;
-        readBack(d, r, elem);
+        readBack(r, elem);
     }
     return r;
 }
@@ -166,20 +141,20 @@ errs::Result<Result> Unset(const Doc& d, std::string_view key) {
         Result r;
         r.target.Input = std::string(key);
         r.target.Path = {std::string(key)};
-        r.Out = d.Data;
+        r.setOut(d.model);
         return r;
     }
     const KeyPath& path = t.value().Path;
-    auto old = d.backend->Lookup(d.Data, path);
+    auto old = d.model->Lookup(path);
     if (!old.ok()) return old.error();
-    auto out = d.backend->Unset(d.Data, path);
+    auto out = d.model->Unset(path);
     if (!out.ok()) return wrap(d, out.error());
     Result r;
     r.target = t.value();
     r.Old = old.value();
     r.Line = old.value().Line;
     r.Removed = out.value().removed;
-    r.Out = std::move(out.value().out);
+    r.setOut(std::move(out.value().model));
     r.Changed = r.Removed && r.Out != d.Data;
     return r;
 }

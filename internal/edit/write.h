@@ -22,8 +22,11 @@ struct Result {
     bool Removed = false;
     std::optional<KeyPath> Elem;  // path of a new list element
     bool Changed = false;
-    std::string Out;        // the complete new content
+    std::string_view Out;   // the complete new content, owned by after
+    ModelPtr after;         // the model of the new content
     bool numeric = false;   // JSON: integers and floats are one number type
+
+    void setOut(ModelPtr m);
 
     bool Compound() const;
     bool TypeChanged() const;

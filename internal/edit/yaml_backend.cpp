@@ -3,8 +3,9 @@
 #include "edit/backend.h"
 #include "edit/errors.h"
 #include "edit/yaml_walk.h"
-#include "yamlsplice/document.h"
 #include "yamlsplice/yamlsplice.h"
+
+#include <mutex>
 
 namespace edit {
 
@@ -29,76 +30,70 @@ yamlsplice::Value yamlValue(const Value& v) {
     return std::visit(V{}, v);
 }
 
-class yamlReader : public Reader {
+// One YAML content: the editor's parse decides whether it loads, and its tree
+// serves the edit core's walk; an edit's result comes with the tree its proof
+// parsed.
+class yamlModel : public Model {
 public:
-    explicit yamlReader(errs::Result<yamlRoot> root) : root_(std::move(root)) {}
+    explicit yamlModel(yamlsplice::Document doc) : doc_(std::move(doc)) {}
+
+    std::string_view content() const override { return doc_.content(); }
+
     errs::Result<Node> Lookup(const KeyPath& path) const override {
-        if (!root_.ok()) return root_.error();
-        return yamlLookup(root_.value().root, path, &index_);
+        std::lock_guard<std::mutex> lock(mu_);
+        return yamlLookup(doc_.root(), path, &index_);
     }
 
+    errs::Result<Edited> Set(const KeyPath& path, const Value& v) const override {
+        return edited(doc_.Set(path, yamlValue(v)));
+    }
+
+    errs::Result<Edited> Unset(const KeyPath& path) const override { return edited(doc_.Unset(path)); }
+
+    errs::Result<Edited> Append(const KeyPath& path, const Value& v) const override {
+        return edited(doc_.Insert(path, 0, true, yamlValue(v)));
+    }
+
+    errs::Result<Edited> Insert(const KeyPath& path, int64_t index, const Value& v) const override {
+        return edited(doc_.Insert(path, index, false, yamlValue(v)));
+    }
+
+    int64_t seqLen(const KeyPath& path) const override {
+        if (!doc_.root()) return -1;
+        const yamlsplice::Node* n = walkNode(doc_.root(), path);
+        if (!n || !n->isSeq()) return -1;
+        return static_cast<int64_t>(n->content.size());
+    }
+
+protected:
+    errs::Result<std::vector<Entry>> leaves() const override { return yamlEntries(doc_.root()); }
+
 private:
-    errs::Result<yamlRoot> root_;
+    static errs::Result<Edited> edited(errs::Result<yamlsplice::Document::Edit> e) {
+        if (!e.ok()) return mapErr(e.error(), yamlErrors);
+        return Edited{std::make_shared<yamlModel>(std::move(e.value().result)), e.value().removed};
+    }
+
+    yamlsplice::Document doc_;
+    mutable std::mutex mu_;
     mutable yamlKeyIndex index_;
 };
 
-class yamlBackend : public Backend, public Appender {
+class yamlBackend : public Backend {
 public:
-    // A file the editor refuses fails to load. The editor's own leaf list
-    // fails exactly when its parse does, so the parse alone decides, and its
-    // tree serves the listing too.
-    errs::Result<std::vector<Entry>> Leaves(std::string_view data) const override {
-        auto checked = yamlsplice::parse(data);
-        if (!checked.ok()) return mapErr(checked.error(), yamlErrors);
-        return yamlEntries(checked.value().root);
-    }
-
-    errs::Result<Node> Lookup(std::string_view data, const KeyPath& path) const override {
-        auto root = parseRoot(data);
-        if (!root.ok()) return root.error();
-        return yamlLookup(root.value().root, path);
-    }
-
-    std::unique_ptr<Reader> open(std::string_view data) const override {
-        return std::make_unique<yamlReader>(parseRoot(data));
+    errs::Result<ModelPtr> Parse(std::string data, Purpose) const override {
+        auto doc = yamlsplice::Document::Parse(std::move(data));
+        if (!doc.ok()) return mapErr(doc.error(), yamlErrors);
+        return ModelPtr(std::make_shared<yamlModel>(std::move(doc).value()));
     }
 
     std::string Name() const override { return "yaml"; }
     bool NewTopAllowed() const override { return true; }
-
-    errs::Result<std::string> Set(std::string_view data, const KeyPath& path, const Value& v) const override {
-        auto out = yamlsplice::Set(data, path, yamlValue(v));
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return out;
-    }
-
-    errs::Result<UnsetOutcome> Unset(std::string_view data, const KeyPath& path) const override {
-        auto out = yamlsplice::Unset(data, path);
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return UnsetOutcome{std::move(out.value().data), out.value().removed};
-    }
-
-    const Appender* appender() const override { return this; }
-
-    errs::Result<std::string> Append(std::string_view data, const KeyPath& path, const Value& v) const override {
-        auto out = yamlsplice::insertElem(data, path, 0, true, yamlValue(v));
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return out;
-    }
-
-    errs::Result<std::string> Insert(std::string_view data, const KeyPath& path, int64_t index,
-                                     const Value& v) const override {
-        auto out = yamlsplice::insertElem(data, path, index, false, yamlValue(v));
-        if (!out.ok()) return mapErr(out.error(), yamlErrors);
-        return out;
-    }
-
-    int64_t seqLen(std::string_view data, const KeyPath& path) const override {
-        auto root = parseRoot(data);
-        if (!root.ok() || !root.value().root) return -1;
-        const yamlsplice::Node* n = walkNode(root.value().root, path);
-        if (!n || !n->isSeq()) return -1;
-        return static_cast<int64_t>(n->content.size());
+    bool listElements() const override { return true; }
+    std::string_view notScalarHint() const override {
+        return "csak egyetlen érték írható vagy törölhető; meglévő listához elemet az append fűz, adott indexre az "
+                   "insert szúr be (json=true mellett objektum is); egy szekció vagy lista alatti leveleket a get "
+                   "listázza, a listaelemet indexszel kell címezni, pl. lista.0";
     }
 };
 

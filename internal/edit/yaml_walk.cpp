@@ -107,20 +107,6 @@ private:
 
 }  // namespace
 
-errs::Result<yamlRoot> parseRoot(std::string_view data) {
-    if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
-    auto tree = yamlsplice::readDocument(data);
-    if (!tree.ok()) {
-        if (errs::Is(tree.error(), yamlsplice::ErrParserFault)) return errs::New("hibás YAML: a feldolgozó elakadt");
-        return errs::New("hibás YAML");
-    }
-    yamlRoot r;
-    r.tree = std::make_shared<yamlsplice::Tree>(std::move(tree).value());
-    const YNode* content = r.tree->content();
-    if (content && content->isMap()) r.root = content;
-    return r;
-}
-
 errs::Result<std::vector<Entry>> yamlEntries(const YNode* root) {
     walker w;
     if (auto err = w.collect(root)) return err;

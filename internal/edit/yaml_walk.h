@@ -14,14 +14,6 @@
 
 namespace edit {
 
-// The first document of a YAML text, read leniently; root is null when there
-// is no document or its content is not a mapping.
-struct yamlRoot {
-    std::shared_ptr<yamlsplice::Tree> tree;
-    const yamlsplice::Node* root = nullptr;
-};
-errs::Result<yamlRoot> parseRoot(std::string_view data);
-
 // Every scalar leaf in document order; fails with ErrAliasBomb when aliases
 // would expand to more than 100000 visits.
 errs::Result<std::vector<Entry>> yamlEntries(const yamlsplice::Node* root);

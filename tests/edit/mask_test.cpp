@@ -83,6 +83,7 @@ TEST(RedactedDiff, UnreadableNewContentGivesNoDiff) {
     auto r = edit::Set(d, "a", "2", "", false);
     ASSERT_TRUE(r.ok());
     edit::Result broken = r.value();
+    broken.after = nullptr;
     broken.Out = "{\"a\": ";
     auto red = edit::RedactedDiff(d, broken);
     EXPECT_FALSE(red.ok);

@@ -2,6 +2,8 @@
 // (Get, List) on real JSON, TOML and INI documents.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "docs.h"
 #include "edit/errors.h"
 #include "edit/resolve.h"
@@ -244,26 +246,52 @@ TEST(Get, DuplicateKeyOnTheWayIsMapped) {
     EXPECT_TRUE(errs::Is(r.error(), edit::ErrDuplicate)) << r.error().text();
 }
 
+std::vector<edit::Entry> list(const edit::Doc& d, const KeyPath& prefix) {
+    auto l = edit::List(d, prefix);
+    if (!l.ok()) throw std::runtime_error(l.error().text());
+    return std::move(l).value();
+}
+
 TEST(List, PrefixesBySegment) {
     auto d = doc("f.json", kServers);
-    EXPECT_EQ(edit::List(d, {}).size(), d.Leaves.size());
-    EXPECT_EQ(d.Leaves.size(), 6u);
+    auto all = d.Leaves();
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(list(d, {}).size(), all.value().size());
+    EXPECT_EQ(all.value().size(), 6u);
 
-    auto exact = edit::List(d, {"server", "port"});
+    auto exact = list(d, {"server", "port"});
     ASSERT_EQ(exact.size(), 1u);
     EXPECT_EQ(exact[0].Value, "8080");
 
-    EXPECT_TRUE(edit::List(d, {"serv"}).empty());  // segments, not text prefixes
-    EXPECT_TRUE(edit::List(d, {"server", "port", "deeper"}).empty());
+    EXPECT_TRUE(list(d, {"serv"}).empty());  // segments, not text prefixes
+    EXPECT_TRUE(list(d, {"server", "port", "deeper"}).empty());
 
-    auto elems = edit::List(d, {"servers", "0"});
+    auto elems = list(d, {"servers", "0"});
     ASSERT_EQ(elems.size(), 2u);
     EXPECT_EQ(elems[1].Path, (KeyPath{"servers", "0", "tls"}));
 }
 
+TEST(List, FailsWhenTheLeavesCannotBeListed) {
+    // Each level doubles the visits of the aliases below it: the listing is
+    // refused, while a full path still reads its value.
+    std::string text = "a0: &a0 [x, y]\n";
+    for (int i = 1; i <= 20; ++i)
+        text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" + std::to_string(i - 1) + ", *a" +
+                std::to_string(i - 1) + "]\n";
+    text += "plain: 1\n";
+    auto d = doc("f.yaml", text);
+    auto l = edit::List(d, {});
+    ASSERT_FALSE(l.ok());
+    EXPECT_TRUE(errs::Is(l.error(), edit::ErrAliasBomb)) << l.error().text();
+    EXPECT_EQ(l.error().text().rfind("f.yaml: ", 0), 0u) << l.error().text();
+    auto g = edit::Get(d, "plain");
+    ASSERT_TRUE(g.ok()) << g.error().text();
+    EXPECT_EQ(g.value().Leaf->Value, "1");
+}
+
 TEST(List, INIPrefixIgnoresASCIICase) {
     auto d = doc("f.ini", "[Main]\na=1\nb=2\n[other]\nc=3\n");
-    EXPECT_EQ(edit::List(d, {"MAIN"}).size(), 2u);
+    EXPECT_EQ(list(d, {"MAIN"}).size(), 2u);
     EXPECT_TRUE(edit::hasPrefix(d, {"Main", "a"}, {"main", "A"}));
     EXPECT_FALSE(edit::hasPrefix(d, {"Main"}, {"Main", "a"}));
 }

@@ -29,13 +29,13 @@ TEST(Load, ExistingAndMissingFiles) {
     EXPECT_TRUE(d.Exists);
     EXPECT_EQ(d.Path, path);
     EXPECT_EQ(d.Data, "{\"a\": {\"b\": 1}}\n");
-    ASSERT_EQ(d.Leaves.size(), 1u);
+    ASSERT_EQ(d.Leaves().value().size(), 1u);
     EXPECT_EQ(d.backend->Name(), "json");
 
     auto missing = load(dir.file("none.toml"));
     EXPECT_FALSE(missing.Exists);
     EXPECT_TRUE(missing.Data.empty());
-    EXPECT_TRUE(missing.Leaves.empty());
+    EXPECT_TRUE(missing.Leaves().value().empty());
     EXPECT_EQ(missing.backend->Name(), "toml");
 
     // A missing directory on the way is a missing file, too.
@@ -131,9 +131,11 @@ TEST(Save, MissingFileIsCreatedWithoutBackup) {
 
     // The reloaded file reads back what was written.
     auto again = load(path);
-    ASSERT_EQ(again.Leaves.size(), 1u);
-    EXPECT_EQ(again.Leaves[0].Value, "8080");
-    EXPECT_EQ(again.Leaves[0].Tag, "!!int");
+    auto leaves = again.Leaves();
+    ASSERT_TRUE(leaves.ok());
+    ASSERT_EQ(leaves.value().size(), 1u);
+    EXPECT_EQ(leaves.value()[0].Value, "8080");
+    EXPECT_EQ(leaves.value()[0].Tag, "!!int");
 }
 
 TEST(Save, FileCreatedMeanwhileIsNotOverwritten) {

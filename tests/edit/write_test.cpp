@@ -340,8 +340,8 @@ TEST(AddElem, SequenceLengthOfJSON) {
         {{"a", "missing"}, -1}, {{"a", "n", "x"}, -1}, {{"a", "s", "x"}, -1}, {{"a", "l", "2"}, -1},
         {{"a", "l", "01"}, -1}, {{"a"}, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(d.seqLen(d.Data, c.path), c.want) << edit::JoinKey(c.path);
-    EXPECT_EQ(doc("f.toml", "a = [1]\n").seqLen("a = [1]\n", {"a"}), -1);  // no list elements in TOML
+    for (const auto& c : cases) EXPECT_EQ(d.seqLen(c.path), c.want) << edit::JoinKey(c.path);
+    EXPECT_EQ(doc("f.toml", "a = [1]\n").seqLen({"a"}), -1);  // no list elements in TOML
 }
 
 TEST(AddElem, IndexBeyondTheEndIsRefusedWithThePath) {

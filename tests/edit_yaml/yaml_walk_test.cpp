@@ -5,6 +5,7 @@
 #include "edit/backend.h"
 #include "edit/errors.h"
 #include "edit/yaml_walk.h"
+#include "yamlsplice/yamlsplice.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ TEST(YamlWalk, DuplicateKeysAreLeftOutAndRefusedOnLookup) {
     ASSERT_FALSE(n.ok());
     EXPECT_EQ(n.error().text(), "duplikált kulcs: m.a kétszer szerepel (3. és 4. sor)");
     EXPECT_TRUE(errs::Is(n.error(), edit::ErrDuplicate));
-    auto root = edit::parseRoot(doc);
-    ASSERT_TRUE(root.ok());
-    EXPECT_EQ(edit::walkNode(root.value().root, {"m", "a"}), nullptr);
+    auto parsed = yamlsplice::Document::Parse(doc);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(edit::walkNode(parsed.value().root(), {"m", "a"}), nullptr);
 }
 
 TEST(YamlWalk, LookupKindsAndLines) {
@@ -67,12 +68,11 @@ TEST(YamlWalk, LookupKindsAndLines) {
         EXPECT_EQ(n.value().Line, c.line) << edit::JoinKey(c.path);
         EXPECT_EQ(n.value().Value, c.value) << edit::JoinKey(c.path);
     }
-    const edit::Appender* app = b->appender();
-    ASSERT_NE(app, nullptr);
-    EXPECT_EQ(app->seqLen(doc, {"l"}), 2);
-    EXPECT_EQ(app->seqLen(doc, {"base"}), -1);
-    EXPECT_EQ(app->seqLen(doc, {"s"}), -1);
-    EXPECT_EQ(app->seqLen("l:\n  - 1\n", {"l"}), 1);
+    EXPECT_TRUE(b->listElements());
+    EXPECT_EQ(b->seqLen(doc, {"l"}), 2);
+    EXPECT_EQ(b->seqLen(doc, {"base"}), -1);
+    EXPECT_EQ(b->seqLen(doc, {"s"}), -1);
+    EXPECT_EQ(b->seqLen("l:\n  - 1\n", {"l"}), 1);
 }
 
 TEST(YamlWalk, AliasBombIsRefused) {
@@ -81,9 +81,9 @@ TEST(YamlWalk, AliasBombIsRefused) {
     for (int i = 1; i <= 20; ++i)
         doc += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" + std::to_string(i - 1) + ", *a" +
                std::to_string(i - 1) + "]\n";
-    auto root = edit::parseRoot(doc);
-    ASSERT_TRUE(root.ok()) << root.error().text();
-    auto entries = edit::yamlEntries(root.value().root);
+    auto parsed = yamlsplice::Document::Parse(doc);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().text();
+    auto entries = edit::yamlEntries(parsed.value().root());
     ASSERT_FALSE(entries.ok());
     EXPECT_TRUE(errs::Is(entries.error(), edit::ErrAliasBomb));
     EXPECT_EQ(entries.error().text(), "hibás YAML: túl sok alias-kifejtés (alias-bomba?)");
@@ -94,25 +94,13 @@ TEST(YamlWalk, ModestAliasUseIsListed) {
     for (int i = 1; i <= 5; ++i)
         doc += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" + std::to_string(i - 1) + ", *a" +
                std::to_string(i - 1) + "]\n";
-    auto root = edit::parseRoot(doc);
-    ASSERT_TRUE(root.ok());
-    auto entries = edit::yamlEntries(root.value().root);
+    auto parsed = yamlsplice::Document::Parse(doc);
+    ASSERT_TRUE(parsed.ok());
+    auto entries = edit::yamlEntries(parsed.value().root());
     ASSERT_TRUE(entries.ok()) << entries.error().text();
     // 2 + 4 + 8 + ... + 64 leaves.
     EXPECT_EQ(entries.value().size(), 126u);
     EXPECT_EQ(edit::JoinKey(entries.value().back().Path), "a5.1.1.1.1.1.1");
-}
-
-TEST(YamlWalk, ParseRootIsLenient) {
-    auto none = edit::parseRoot("");
-    ASSERT_TRUE(none.ok());
-    EXPECT_EQ(none.value().root, nullptr);
-    auto seq = edit::parseRoot("- 1\n");
-    ASSERT_TRUE(seq.ok());
-    EXPECT_EQ(seq.value().root, nullptr);
-    auto bad = edit::parseRoot("a: [1\n");
-    ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error().text(), "hibás YAML");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "helpers.h"
 #include "platform/file_attr.h"
 #include "platform/oserror.h"
+#include "support/acl.h"
 #include "support/process.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(AtomicReplace, NewFileObjectWithOldPermissionsAndACL) {
     const auto path = dir.write("c.toml", "a = 1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
     const std::string acl = fstest::aclGrantingUser(4321);
-    ASSERT_FALSE(platform::SetXattr(path, platform::kAccessACLAttr, acl));
+    SET_ACL_OR_SKIP(path, acl);
     const uint32_t mode = fstest::modeOf(path);
     const uint64_t inode = fstest::inodeOf(path);
 

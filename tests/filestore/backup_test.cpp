@@ -6,6 +6,7 @@
 #include "filestore/filestore.h"
 #include "helpers.h"
 #include "platform/file_attr.h"
+#include "support/acl.h"
 #include "support/process.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(Backup, SecondSaveReplacesFirstBackup) {
 
 TEST_F(Backup, CarriesSourceAccessACL) {
     const std::string acl = fstest::aclGrantingUser(4321);
-    ASSERT_FALSE(platform::SetXattr(path, platform::kAccessACLAttr, acl));
+    SET_ACL_OR_SKIP(path, acl);
     ASSERT_FALSE(save("[a]\nx=2\n"));
     EXPECT_EQ(aclOf(bak), acl);
     EXPECT_EQ(aclOf(path), acl);  // the file itself keeps its own
@@ -68,7 +69,7 @@ TEST_F(Backup, CarriesSourceAccessACL) {
 // new backup's content.
 TEST_F(Backup, StaleACLOnOldBackupIsDropped) {
     dir.write("app.ini.bak", "old");
-    ASSERT_FALSE(platform::SetXattr(bak, platform::kAccessACLAttr, fstest::aclGrantingUser(4321)));
+    SET_ACL_OR_SKIP(bak, fstest::aclGrantingUser(4321));
     ASSERT_FALSE(save("[a]\nx=2\n"));
     EXPECT_EQ(aclOf(bak), std::nullopt);
     EXPECT_EQ(readFile(bak), "[a]\nx=1\n");

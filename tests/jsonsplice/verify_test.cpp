@@ -212,3 +212,35 @@ TEST(Verify, OldTreeRefusesWhatTheReaderRefuses) {
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(oldTree(empty.value()).value().empty());
 }
+
+// The streaming comparison must say what reading the tree and comparing it
+// says, for equal texts, for each kind of difference and for invalid texts.
+TEST(Reader, MatchTreeAgreesWithTokenTree) {
+    const VTree want = mustRead(R"({"a": [1, {"b": "x"}], "c": null, "d": true, "a": -0})");
+    const std::string texts[] = {
+        R"({"a": [1, {"b": "x"}], "c": null, "d": true, "a": -0})",
+        "{\"a\":[1,{\"b\":\"\\u0078\"}],\"c\":null,\"d\":true,\"a\":-0}",  // same meaning, other bytes
+        R"({"a": [1, {"b": "x"}], "c": null, "d": true, "a": 0})",
+        R"({"a": [1, {"b": "x"}], "c": null, "d": true})",
+        R"({"a": [1, {"b": "x"}], "c": null, "d": true, "a": -0, "e": 1})",
+        R"({"a": [1, {"b": "x"}, 2], "c": null, "d": true, "a": -0})",
+        R"({"a": [1, {"B": "x"}], "c": null, "d": true, "a": -0})",
+        R"({"a": [1, ["x"]], "c": null, "d": true, "a": -0})",
+        R"({"c": null, "a": [1, {"b": "x"}], "d": true, "a": -0})",
+        R"({"a": [1.0, {"b": "x"}], "c": null, "d": true, "a": -0})",
+        R"({"a": [1, {"b": "x"}], "c": "null", "d": true, "a": -0})",
+        R"([1])",
+        R"({"a": [1, {"b": "x"}], "c": null, "d": true, "a": -0} 1)",
+        R"({"a": [1, {"b": "x"}], "c": null, "d": tru)",
+        R"({"a": [2, {"b": "x"}], "c": null, "d": true, "a": -0)",  // differs, then breaks off
+        "",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        auto tree = tokenTree(text);
+        const Match want_match = !tree.ok() ? Match::invalid : equalTree(tree.value(), want) ? Match::same : Match::differs;
+        EXPECT_EQ(matchTree(text, want), want_match);
+    }
+    EXPECT_EQ(matchTree("1", mustRead("1")), Match::same);
+    EXPECT_EQ(matchTree("1", VTree{}), Match::differs);
+}

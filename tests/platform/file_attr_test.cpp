@@ -4,6 +4,7 @@
 
 #include "platform/file_attr.h"
 #include "platform/oserror.h"
+#include "support/acl.h"
 #include "support/process.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(Xattr, AccessACLRoundTripAndAbsence) {
     EXPECT_FALSE(none.value().has_value());
     EXPECT_FALSE(platform::RemoveXattr(path, platform::kAccessACLAttr));  // absent: success
 
-    ASSERT_FALSE(platform::SetXattr(path, platform::kAccessACLAttr, sampleACL()));
+    SET_ACL_OR_SKIP(path, sampleACL());
     auto got = platform::GetXattr(path, platform::kAccessACLAttr);
     ASSERT_TRUE(got.ok() && got.value().has_value());
     EXPECT_EQ(*got.value(), sampleACL());

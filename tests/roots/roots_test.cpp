@@ -199,20 +199,19 @@ TEST(Client, ChecksRaceWithReplacement) {
     tmp.write("b/y.yaml", "y: 1\n");
     const std::string a = testsupport::realPath(tmp.file("a")), b = testsupport::realPath(tmp.file("b"));
     roots::Roots r;
+    r.SetClient({a});
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
         for (int i = 0; i < 300; ++i) r.SetClient(i % 2 ? std::vector<std::string>{a} : std::vector<std::string>{a, b});
         stop = true;
     });
-    int seen = 0;
-    while (!stop) {
-        EXPECT_TRUE(r.CheckWrite(a + "/x.yaml").ok() || r.Empty());
+    do {
+        auto w = r.CheckWrite(a + "/x.yaml");
+        EXPECT_TRUE(w.ok()) << w.error().text();
         std::string s = r.String();
-        EXPECT_TRUE(s == kNoRootsText || s == "a klienstől: " + a || s == "a klienstől: " + a + ", " + b) << s;
-        ++seen;
-    }
+        EXPECT_TRUE(s == "a klienstől: " + a || s == "a klienstől: " + a + ", " + b) << s;
+    } while (!stop);
     swapper.join();
-    EXPECT_GT(seen, 0);
 }
 
 TEST(Paths, WithinDeniedAndExtensions) {

@@ -152,7 +152,8 @@ TEST(Parse, StructuresTheModelCannotFollow) {
 
 TEST(Parse, EmptyContentIsAnEmptyDocument) {
     auto d = mustParse("");
-    EXPECT_EQ(d->old.type, SValue::Map);
+    EXPECT_FALSE(d->old.empty());
+    EXPECT_EQ(toSValue(d->old).type, SValue::Map);
     EXPECT_TRUE(d->root->keys.empty());
     EXPECT_EQ(d->blocks.size(), 1u);
 }

@@ -54,7 +54,7 @@ TEST(Scanner, FollowsTheWholeLanguage) {
         "o = 3\n";
     auto d = parse(text);
     ASSERT_TRUE(d.ok()) << d.error().text();
-    EXPECT_EQ(leaves(d.value()->root), scalars(d.value()->old));
+    EXPECT_EQ(leaves(d.value()->root), scalars(toSValue(d.value()->old)));
     Resolved r = resolve(*d.value(), {"ml"});
     ASSERT_NE(r.found, nullptr);
     EXPECT_EQ(r.found->value, "  line \"\" onejoined\"");

@@ -64,6 +64,85 @@ TEST(ExpectSet, AddsNestedTablesAndIgnoresBadIndexes) {
     EXPECT_EQ(subValue(v, {"a", "0"})->i, 7);
 }
 
+// decodeAsSet must agree with expectSet followed by equalValue, for texts that
+// are exactly the change and for texts that change one thing more or less.
+TEST(DecodeAsSet, AgreesWithExpectSet) {
+    const std::string oldText = "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n";
+    const SValue old = decode(oldText);
+    DecodedValue kept;
+    int keptLine = 0;
+    ASSERT_TRUE(decodeKeep(oldText, &kept, &keptLine));
+    SValue seven;
+    seven.type = SValue::Int;
+    seven.i = 7;
+    struct Case {
+        std::vector<std::string> path;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"t", "k"}, "a = [1, {x = 2}]\n[t]\nk = 7\nn = 1.5\n"},           // replaced
+        {{"t", "k"}, "a = [1, {x = 2}]\n[t]\nk = 7\nn = 2.5\n"},           // and a neighbour
+        {{"t", "k"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n"},         // not done
+        {{"t", "new"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\nnew = 7\n"},
+        {{"t", "new"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nnew = 7\n"},      // one key lost
+        {{"u", "v", "w"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n[u.v]\nw = 7\n"},
+        {{"u", "v", "w"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n[u.v]\nw = 7\nz = 1\n"},
+        {{"a", "0"}, "a = [7, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n"},
+        {{"a", "0"}, "a = [7, {x = 3}]\n[t]\nk = 'v'\nn = 1.5\n"},
+        {{"a", "1", "x"}, "a = [1, {x = 7}]\n[t]\nk = 'v'\nn = 1.5\n"},
+        {{"a", "1", "x"}, "a = [1, {x = 7.0}]\n[t]\nk = 'v'\nn = 1.5\n"},  // a float is no integer
+        {{"a", "5"}, "a = [1, {x = 2}]\n[t]\nk = 'v'\nn = 1.5\n"},        // bad index: no change
+        {{"a", "5"}, "a = [1, {x = 2}, 7]\n[t]\nk = 'v'\nn = 1.5\n"},
+    };
+    for (const auto& c : cases) {
+        SValue expected = old;
+        expectSet(expected, c.path, seven);
+        SValue got = decode(c.text);
+        const bool want = equalValue(&expected, &got);
+        int line = 0;
+        EXPECT_EQ(decodeAsSet(c.text, old, c.path, seven, &line), want ? Decoded::matches : Decoded::differs)
+            << c.text;
+        EXPECT_EQ(decodeAsSet(c.text, kept, c.path, seven, &line), want ? Decoded::matches : Decoded::differs)
+            << c.text;
+        EXPECT_EQ(holds(kept, c.path, seven), equalValue(subValue(old, c.path), &seven)) << c.text;
+    }
+    int line = 0;
+    EXPECT_EQ(decodeAsSet("a = \n", old, {"a"}, seven, &line), Decoded::invalid);
+    EXPECT_EQ(line, 1);
+}
+
+// decodeAsUnset must agree with expectUnset followed by equalValue.
+TEST(DecodeAsUnset, AgreesWithExpectUnset) {
+    const std::string oldText = "x = 1\n[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n";
+    DecodedValue kept;
+    int line = 0;
+    ASSERT_TRUE(decodeKeep(oldText, &kept, &line));
+    auto keepTop = [](const std::vector<std::string>& p) { return p.size() == 1; };
+    struct Case {
+        std::vector<std::string> path;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c"}, "x = 1\n[a]\n[d]\ne = 1.0\nf = 1979-05-27\n"},
+        {{"a", "b", "c"}, "x = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},              // a should stay
+        {{"a", "b", "c"}, "x = 1\n[a.b]\n[d]\ne = 1.0\nf = 1979-05-27\n"},      // a.b should go
+        {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\nf = 1979-05-27\n"},
+        {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\nf = 1979-05-28\n"},
+        {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\ne = 1\nf = 1979-05-27\n"},
+        {{"x"}, "[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},
+        {{"x"}, "x = 1\n[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},     // nothing removed
+    };
+    for (const auto& c : cases) {
+        SValue expected = decode(oldText);
+        expectUnset(expected, c.path, keepTop);
+        SValue got = decode(c.text);
+        const bool want = equalValue(&expected, &got);
+        EXPECT_EQ(decodeAsUnset(c.text, kept, c.path, keepTop, &line), want ? Decoded::matches : Decoded::differs)
+            << c.text;
+    }
+    EXPECT_EQ(decodeAsUnset("x = \n", kept, {"x"}, keepTop, &line), Decoded::invalid);
+}
+
 TEST(ExpectUnset, EmptiedTablesFollowKept) {
     SValue v = decode("[a.b]\nc = 1\n");
     expectUnset(v, {"a", "b", "c"}, [](const std::vector<std::string>& p) { return p.size() == 1; });
@@ -89,7 +168,7 @@ namespace {
 TEST(Verify, RefusesWhatIsNotExactlyTheChange) {
     auto d = parse("\xEF\xBB\xBF" "a = 1\nb = 2\n");
     ASSERT_TRUE(d.ok());
-    SValue expected = d.value()->old;
+    SValue expected = toSValue(d.value()->old);
     subValue(expected, {"a"})->i = 5;
     const std::string bom = "\xEF\xBB\xBF";
     EXPECT_FALSE(verify(*d.value(), bom + "a = 5\nb = 2\n", expected, "a"));
