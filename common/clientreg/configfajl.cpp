@@ -96,49 +96,67 @@ errs::Error Frissit(const std::string& path, const Atiro& rewrite) { return beol
 
 errs::Error Kivesz(const std::string& path, const Atiro& rewrite) { return beolvasva(path, rewrite, true); }
 
-errs::Error Ir(const std::string& path, std::optional<std::string_view> old, std::string_view newContent) {
-    if (old && *old == newContent) return {};
-    const std::string dir = platform::DirName(path);
-    if (auto err = platform::MkdirAll(dir, 0755)) return errs::Errorf(msg::kMappaNemHozhatoLetre, dir, err);
+namespace {
 
+// A configuration that did not exist when read: the rename must not replace
+// one the client created meanwhile.
+errs::Error letrehoz(const std::string& path, std::string_view content) {
     const std::string uj = path + ".uj";
-    if (!old) {
-        // A new file: the rename must not replace one the client created meanwhile.
-        if (auto err = masolatIr(uj, newContent, nullptr, nullptr)) {
-            (void)platform::Remove(uj);
-            return errs::Errorf(msg::kNemIrhato, uj, err);
-        }
-        if (auto err = platform::RenameNoReplace(uj, path)) {
-            (void)platform::Remove(uj);
-            if (errs::Is(err, platform::ErrExist)) err = valtozott(path, true);
-            return errs::Errorf(msg::kNemCserelheto, path, err);
-        }
-        return {};
-    }
-
-    auto locked = zarolt(path);
-    if (!locked.ok()) return errs::Errorf(msg::kNemCserelheto, path, locked.error());
-    platform::File& file = locked.value();
-    if (auto err = valtozatlan(file, path, *old)) return errs::Errorf(msg::kNemCserelheto, path, err);
-    auto info = file.Info();
-    if (!info.ok()) return errs::Errorf(msg::kNemCserelheto, path, info.error());
-
-    if (!old->empty()) {
-        const std::string bak = path + ".bak";
-        if (auto err = masolatIr(bak, *old, &path, &info.value())) return errs::Errorf(msg::kMasolatNemKeszult, bak, err);
-    }
-    if (auto err = masolatIr(uj, newContent, &path, &info.value())) {
+    if (auto err = masolatIr(uj, content, nullptr, nullptr)) {
         (void)platform::Remove(uj);
         return errs::Errorf(msg::kNemIrhato, uj, err);
     }
-    errs::Error err = valtozatlan(file, path, *old);
+    if (auto err = platform::RenameNoReplace(uj, path)) {
+        (void)platform::Remove(uj);
+        if (errs::Is(err, platform::ErrExist)) err = valtozott(path, true);
+        return errs::Errorf(msg::kNemCserelheto, path, err);
+    }
+    return {};
+}
+
+// Replaces an existing configuration that still holds old.
+errs::Error csere(const std::string& path, std::string_view old, std::string_view content) {
+    auto locked = zarolt(path);
+    if (!locked.ok()) return errs::Errorf(msg::kNemCserelheto, path, locked.error());
+    platform::File& file = locked.value();
+    if (auto err = valtozatlan(file, path, old)) return errs::Errorf(msg::kNemCserelheto, path, err);
+    auto info = file.Info();
+    if (!info.ok()) return errs::Errorf(msg::kNemCserelheto, path, info.error());
+
+    if (!old.empty()) {
+        const std::string bak = path + ".bak";
+        if (auto err = masolatIr(bak, old, &path, &info.value())) return errs::Errorf(msg::kMasolatNemKeszult, bak, err);
+    }
+    const std::string uj = path + ".uj";
+    if (auto err = masolatIr(uj, content, &path, &info.value())) {
+        (void)platform::Remove(uj);
+        return errs::Errorf(msg::kNemIrhato, uj, err);
+    }
+    errs::Error err = valtozatlan(file, path, old);
     if (!err) err = platform::Rename(uj, path);
     if (err) {
         (void)platform::Remove(uj);
         return errs::Errorf(msg::kNemCserelheto, path, err);
     }
-    (void)platform::SyncDir(dir);
+    (void)platform::SyncDir(platform::DirName(path));
     return {};
+}
+
+}  // namespace
+
+errs::Error Ir(const std::string& path, std::optional<std::string_view> old, std::string_view newContent) {
+    if (old && *old == newContent) return {};
+    const std::string dir = platform::DirName(path);
+    if (auto err = platform::MkdirAll(dir, 0755)) return errs::Errorf(msg::kMappaNemHozhatoLetre, dir, err);
+    if (!old) return letrehoz(path, newContent);
+    // A configuration kept as a link (into a dotfiles folder, say) stays a
+    // link: its target is what gets replaced.
+    if (auto link = platform::Lstat(path); link.ok() && link.value().isSymlink) {
+        auto target = platform::RealPath(path);
+        if (!target.ok()) return errs::Errorf(msg::kNemCserelheto, path, target.error());
+        return csere(target.value(), *old, newContent);
+    }
+    return csere(path, *old, newContent);
 }
 
 }  // namespace clientreg

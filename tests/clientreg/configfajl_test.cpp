@@ -2,6 +2,7 @@
 // client that writes the file at the same time.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -60,6 +61,22 @@ TEST(Frissit, BackupAndNewFileKeepThePermissions) {
     EXPECT_EQ(mode(bak), 0640u);
 }
 
+// Run privileged (an installer), the replaced file and its backup stay the
+// user's: a root-owned configuration would lock the client application out.
+TEST(Frissit, PrivilegedRunKeepsTheOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    TempDir dir;
+    const std::string path = dir.write("c.json", "{}");
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_FALSE(clientreg::Frissit(path, beir()));
+    for (const auto& p : {path, path + ".bak"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u) << p;
+        EXPECT_EQ(st.st_gid, 4322u) << p;
+    }
+}
+
 TEST(Frissit, EmptyExistingFileGetsNoBackup) {
     TempDir dir;
     const std::string path = dir.write("c.json", "");
@@ -114,6 +131,20 @@ TEST(Frissit, FailuresNameTheStepAndLeaveTheFile) {
     EXPECT_EQ(readFile(ujDir), content);
     EXPECT_FALSE(fileExists(readOnly + ".uj"));
     EXPECT_FALSE(fileExists(bakDir + ".uj"));
+}
+
+// A configuration kept as a link stays a link; the file it points to changes.
+TEST(Frissit, LinkedConfigurationStaysALink) {
+    TempDir dir;
+    const std::string target = dir.write("dotfiles.json", "{}");
+    const std::string link = dir.file("c.json");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_FALSE(clientreg::Frissit(link, beir()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(readFile(target).find("nuvo-brix"), std::string::npos);
+    EXPECT_EQ(readFile(target + ".bak"), "{}");
 }
 
 // The client application writes its configuration whenever it likes; a change
