@@ -76,8 +76,9 @@ int Parancs::beiras(Kimenet& ki, const std::string& claudeConfig, const std::str
         return kKilepesSiker;
     }
 
-    auto [command, baseArgs] = BejegyzesFv(exe, config);
-    std::vector<std::string> args = baseArgs;
+    auto bejegyzes = BejegyzesFv(exe, config);
+    const std::string command = bejegyzes.first;
+    std::vector<std::string> args = bejegyzes.second;
     args.insert(args.end(), extra.begin(), extra.end());
     const Atiro rewrite = [&](std::string_view content) { return Beir(content, Kulcs, command, args); };
 

@@ -180,6 +180,7 @@ TEST(ClaudeCli, StatusReportsEveryConfiguration) {
     m.write(m.packaged("a"), "{}");
     m.write(m.packaged("b"), R"({"mcpServers": {"nuvo-brix": "brix mcp"}})");
     m.write(m.packaged("c"), "{\n// comment\n}");
+    mkdirs(m.packaged("d"));  // a directory where the file should be
     m.write(m.code(), R"({"projects": {"/p": {"mcpServers": {"nuvo-brix": {"command": "/bin/brix", "args": ["mcp"]}}}}})");
     auto r = m.claude({"--status"});
     EXPECT_EQ(r.code, 1);
@@ -190,6 +191,9 @@ TEST(ClaudeCli, StatusReportsEveryConfiguration) {
                   m.packaged("b") + "\n  a bejegyzés nem a megszokott alakú, ezért nem tudom megmondani, mit indít: a bejegyzés nem objektum, hanem szöveg\n" +
                   m.packaged("c") + "\n");
     EXPECT_NE(r.out.find("\n  nem értelmezhető JSON, ezért nem tudom megmondani, van-e benne bejegyzés: "), std::string::npos);
+    EXPECT_NE(r.out.find("\n" + m.packaged("d") + "\n  nem olvasható: " + m.packaged("d") + ": nem közönséges fájl, hanem könyvtár"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(m.code() + "\n  projekt (/p): /bin/brix mcp\n" + kProjectNote +
                          "\nFIGYELEM: ez a lista nem biztos, hogy teljes (lásd fentebb) — ahol nem tudtam\n"
                          "megnézni, ott is lehet bejegyzés.\n"),
