@@ -65,18 +65,22 @@ errs::Error hozzaferesAtvetele(const std::string& source, const platform::FileIn
     return {};
 }
 
-// Writes content to path (created or truncated). With source, the file takes
-// its access rules before the first byte is written.
-errs::Error masolatIr(const std::string& path, std::string_view content, const std::string* source,
+// Puts content under name through a fresh file renamed there, so whatever
+// stood at name (a stale copy, a link someone planted) is replaced, never
+// written through. With source, the file takes its access rules before the
+// first byte is written; else it is an ordinary new file.
+errs::Error masolatIr(const std::string& name, std::string_view content, const std::string* source,
                       const platform::FileInfo* info) {
-    auto out = platform::OpenForOverwrite(path, info ? (info->mode | 0200) & 0777 : kUjFajlJog);
-    if (!out.ok()) return out.error();
-    if (source) {
-        if (auto err = hozzaferesAtvetele(*source, *info, path)) return err;
-    }
-    if (auto err = out.value().Write(content)) return err;
-    if (auto err = out.value().Sync()) return err;
-    return out.value().Close();
+    auto tmp = platform::CreateTemp(platform::DirName(name), "." + platform::BaseName(name) + ".", ".tmp");
+    if (!tmp.ok()) return tmp.error();
+    platform::TempFile& t = tmp.value();
+    errs::Error err = source ? hozzaferesAtvetele(*source, *info, t.path) : platform::Chmod(t.path, kUjFajlJog);
+    if (!err) err = t.file.Write(content);
+    if (!err) err = t.file.Sync();
+    if (!err) err = t.file.Close();
+    if (!err) err = platform::Rename(t.path, name);
+    if (err) (void)platform::Remove(t.path);
+    return err;
 }
 
 errs::Error beolvasva(const std::string& path, const Atiro& rewrite, bool hianyzotKihagy) {

@@ -16,6 +16,8 @@ std::string CleanPath(std::string_view path);
 std::string JoinPath(std::string_view dir, std::string_view name);
 // The directory part of a path, cleaned.
 std::string DirName(std::string_view path);
+// The last element of a path.
+std::string BaseName(std::string_view path);
 bool IsAbs(std::string_view path);
 // The path made absolute against the working directory, cleaned.
 errs::Result<std::string> AbsPath(std::string_view path);

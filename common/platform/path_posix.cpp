@@ -50,6 +50,11 @@ std::string DirName(std::string_view path) {
     return CleanPath(path.substr(0, slash + 1));
 }
 
+std::string BaseName(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 bool IsAbs(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 errs::Result<std::string> AbsPath(std::string_view path) {

@@ -133,6 +133,24 @@ TEST(Frissit, FailuresNameTheStepAndLeaveTheFile) {
     EXPECT_FALSE(fileExists(bakDir + ".uj"));
 }
 
+// A file linked in the backup's or the new file's place is replaced, never
+// written through (a privileged run would otherwise change any file on the
+// system, and give it the configuration's owner and permissions).
+TEST(Frissit, LinksInTheCopiesPlacesAreNotFollowed) {
+    TempDir dir;
+    const std::string path = dir.write("c.json", "{}");
+    const std::string victim = dir.write("victim", "keep");
+    ASSERT_EQ(::chmod(victim.c_str(), 0640), 0);
+    ASSERT_EQ(::link(victim.c_str(), (path + ".bak").c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), (path + ".uj").c_str()), 0);
+    ASSERT_FALSE(clientreg::Frissit(path, beir()));
+    EXPECT_EQ(readFile(victim), "keep");
+    EXPECT_EQ(mode(victim), 0640u);
+    EXPECT_EQ(readFile(path + ".bak"), "{}");
+    EXPECT_NE(readFile(path).find("nuvo-brix"), std::string::npos);
+    EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"c.json", "c.json.bak", "victim"}));
+}
+
 // A configuration kept as a link stays a link; the file it points to changes.
 TEST(Frissit, LinkedConfigurationStaysALink) {
     TempDir dir;
