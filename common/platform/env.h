@@ -11,6 +11,18 @@ namespace platform {
 // The value of an environment variable; nullopt when it is not set.
 std::optional<std::string> Getenv(const std::string& name);
 
+// A per-user folder that Windows keeps in an environment variable (APPDATA,
+// LOCALAPPDATA, USERPROFILE). A variable that is set counts as it stands, even
+// empty, so the same settings behave alike everywhere; an unset one stands for
+// this system's own equivalent: APPDATA the user's configuration home,
+// USERPROFILE the home directory, LOCALAPPDATA (packaged applications' data)
+// nothing at all.
+struct UserFolder {
+    std::optional<std::string> path;  // nullopt: the location is unknown
+    bool onThisSystem = true;         // false: this system has no such folder
+};
+UserFolder UserFolderVar(const std::string& name);
+
 // The process's working directory.
 errs::Result<std::string> WorkingDir();
 

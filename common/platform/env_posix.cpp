@@ -14,6 +14,36 @@ std::optional<std::string> Getenv(const std::string& name) {
     return std::string(v);
 }
 
+namespace {
+
+// A variable's value when it is set and not empty.
+std::optional<std::string> nonEmpty(const char* name) {
+    auto v = Getenv(name);
+    if (!v || v->empty()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::string> configHome() {
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+    if (auto xdg = nonEmpty("XDG_CONFIG_HOME"); xdg && xdg->front() == '/') return xdg;
+#ifdef __APPLE__
+    if (auto home = nonEmpty("HOME")) return *home + "/Library/Application Support";
+#else
+    if (auto home = nonEmpty("HOME")) return *home + "/.config";
+#endif
+    return std::nullopt;
+}
+
+}  // namespace
+
+UserFolder UserFolderVar(const std::string& name) {
+    if (auto v = Getenv(name)) return {v, true};
+    if (name == "APPDATA") return {configHome(), true};
+    if (name == "USERPROFILE") return {nonEmpty("HOME"), true};
+    if (name == "LOCALAPPDATA") return {std::nullopt, false};
+    return {std::nullopt, true};
+}
+
 errs::Result<std::string> WorkingDir() {
     std::string buf(PATH_MAX, '\0');
     if (!::getcwd(buf.data(), buf.size())) return osError("getcwd", ".", errno);

@@ -116,8 +116,16 @@ TEST(Dispatch, UsageErrors) {
     }
 }
 
-TEST(Dispatch, SubCommandsNotInThisBuildFail) {
-    EXPECT_EQ(call({"Claude", "--status"}).code, 1);
+// The registration command gets the words after its name (in any case) and
+// writes everything to standard output.
+TEST(Dispatch, ClaudeGetsItsArguments) {
+    Outcome both = call({"Claude", "--status", "--remove"});
+    EXPECT_EQ(both.code, 1);
+    EXPECT_EQ(both.out, "A --status és a --remove együtt nem értelmes: az egyik csak olvas, a másik ír. Futtasd külön.\n");
+    EXPECT_EQ(both.err, "");
+    Outcome help = call({"claude", "-h"});
+    EXPECT_EQ(help.code, 2);
+    EXPECT_EQ(help.out.rfind("Usage of nuvo-brix:\n", 0), 0u);
 }
 
 TEST(ParseArgs, OptionsAnywhereAndDoubleDash) {

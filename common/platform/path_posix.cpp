@@ -1,0 +1,67 @@
+#include "platform/path.h"
+
+#include <vector>
+
+#include "platform/env.h"
+
+namespace platform {
+
+std::string CleanPath(std::string_view path) {
+    if (path.empty()) return ".";
+    const bool rooted = path.front() == '/';
+    std::vector<std::string_view> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+                continue;
+            }
+            if (rooted) continue;  // nothing above the root
+        }
+        parts.push_back(part);
+    }
+    std::string out = rooted ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += '/';
+        out += parts[i];
+    }
+    return out.empty() ? "." : out;
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+    if (dir.empty() && name.empty()) return "";
+    if (dir.empty()) return CleanPath(name);
+    if (name.empty()) return CleanPath(dir);
+    std::string joined(dir);
+    joined += '/';
+    joined += name;
+    return CleanPath(joined);
+}
+
+std::string DirName(std::string_view path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return CleanPath(path.substr(0, slash + 1));
+}
+
+std::string BaseName(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool IsAbs(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+errs::Result<std::string> AbsPath(std::string_view path) {
+    if (IsAbs(path)) return CleanPath(path);
+    auto wd = WorkingDir();
+    if (!wd.ok()) return wd.error();
+    return JoinPath(wd.value(), path);
+}
+
+}  // namespace platform
