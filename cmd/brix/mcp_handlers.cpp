@@ -95,11 +95,11 @@ errs::Error checkWriteFormat(const std::string& file, const std::string& resolve
 }
 
 // Shows the change (dry run) or saves it; the report either way.
-mcp::ToolResult finish(const edit::Doc& d, const edit::Result& r, const std::string& report, bool dryRun,
-                       bool noBackup) {
+mcp::ToolResult finish(const edit::Doc& d, const edit::Result& r, const std::string& report, bool sensitive,
+                       bool dryRun, bool noBackup) {
     if (dryRun) {
         std::string text = report + " – próba, nem írtam ki";
-        if (!edit::Sensitive(d, r)) {
+        if (!sensitive) {
             auto diff = edit::RedactedDiff(d, r);
             if (diff.ok) text += "\n" + edit::FormatDiff(diff.Lines);
         }
@@ -292,7 +292,9 @@ mcp::ToolOutcome handlers::write(const mcp::CallRequest& req, const editOp& op, 
     const edit::Doc& d = std::get<edit::Doc>(target.value());
     auto r = op(d);
     if (!r.ok()) return failed(r.error());
-    return finish(d, r.value(), report(d, r.value()), dryRun, noBackup);
+    // Whether the write touches a secret decides both the report and the diff.
+    const bool sensitive = edit::Sensitive(d, r.value());
+    return finish(d, r.value(), report(r.value(), sensitive), sensitive, dryRun, noBackup);
 }
 
 mcp::ToolOutcome handlers::set(const mcp::CallRequest& req) {
@@ -303,13 +305,13 @@ mcp::ToolOutcome handlers::set(const mcp::CallRequest& req) {
         [&](const edit::Doc& d) {
             return edit::Set(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json);
         },
-        [](const edit::Doc& d, const edit::Result& r) { return setMessage(r, edit::Sensitive(d, r)); });
+        [](const edit::Result& r, bool sensitive) { return setMessage(r, sensitive); });
 }
 
 mcp::ToolOutcome handlers::unset(const mcp::CallRequest& req) {
     return write(
         req, [&](const edit::Doc& d) { return edit::Unset(d, textArg(req.arguments, "key")); },
-        [](const edit::Doc&, const edit::Result& r) { return unsetMessage(r); });
+        [](const edit::Result& r, bool) { return unsetMessage(r); });
 }
 
 mcp::ToolOutcome handlers::append(const mcp::CallRequest& req) { return addElem(req, true); }
@@ -332,7 +334,7 @@ mcp::ToolOutcome handlers::addElem(const mcp::CallRequest& req, bool append) {
             return edit::addElem(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json,
                                  index, append);
         },
-        [verb](const edit::Doc& d, const edit::Result& r) { return elemMessage(r, edit::Sensitive(d, r), verb); });
+        [verb](const edit::Result& r, bool sensitive) { return elemMessage(r, sensitive, verb); });
 }
 
 }  // namespace brix

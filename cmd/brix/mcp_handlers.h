@@ -60,7 +60,7 @@ private:
     // The common road of the write tools: policy, load, the operation, then
     // a dry run's diff or the save, and the report.
     using editOp = std::function<errs::Result<edit::Result>(const edit::Doc&)>;
-    using reportOp = std::function<std::string(const edit::Doc&, const edit::Result&)>;
+    using reportOp = std::function<std::string(const edit::Result&, bool sensitive)>;
     mcp::ToolOutcome write(const mcp::CallRequest& req, const editOp& op, const reportOp& report);
 
     // Takes over the client's folders when the call carries its answer.
