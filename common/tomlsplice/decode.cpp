@@ -1,9 +1,11 @@
 // The only user of the generic TOML decoder; it is expensive to compile, so
 // everything else sees the decoded value as our own SValue.
 #include <cmath>
+#include <cstring>
 #include <exception>
-#include <new>
 #include <functional>
+#include <limits>
+#include <new>
 
 #include <toml++/toml.h>
 
@@ -137,100 +139,6 @@ bool setFrom(const SValue& old, const toml::node& got, const std::vector<std::st
     return setFrom(old.list[at], *arr->get(at), path, k + 1, value);
 }
 
-// equalValue between two of the decoder's nodes.
-bool sameNodes(const toml::node& a, const toml::node& b) {
-    if (a.type() != b.type()) return false;
-    switch (a.type()) {
-    case toml::node_type::table: {
-        const toml::table& x = *a.as_table();
-        const toml::table& y = *b.as_table();
-        if (x.size() != y.size()) return false;
-        auto it = y.begin();
-        for (auto&& [k, child] : x) {
-            if (k.str() != it->first.str() || !sameNodes(child, it->second)) return false;
-            ++it;
-        }
-        return true;
-    }
-    case toml::node_type::array: {
-        const toml::array& x = *a.as_array();
-        const toml::array& y = *b.as_array();
-        if (x.size() != y.size()) return false;
-        for (size_t i = 0; i < x.size(); ++i)
-            if (!sameNodes(*x.get(i), *y.get(i))) return false;
-        return true;
-    }
-    case toml::node_type::floating_point: {
-        const double p = a.as_floating_point()->get(), q = b.as_floating_point()->get();
-        if (std::isnan(p) || std::isnan(q)) return std::isnan(p) && std::isnan(q);
-        return p == q && std::signbit(p) == std::signbit(q);
-    }
-    case toml::node_type::string: return a.as_string()->get() == b.as_string()->get();
-    case toml::node_type::integer: return a.as_integer()->get() == b.as_integer()->get();
-    case toml::node_type::boolean: return a.as_boolean()->get() == b.as_boolean()->get();
-    case toml::node_type::date: return a.as_date()->get() == b.as_date()->get();
-    case toml::node_type::time: return a.as_time()->get() == b.as_time()->get();
-    case toml::node_type::date_time: return a.as_date_time()->get() == b.as_date_time()->get();
-    default: break;
-    }
-    return false;
-}
-
-const toml::node* stepInto(const toml::node* n, const std::string& seg) {
-    if (const toml::table* t = n->as_table()) return t->get(seg);
-    int64_t i = 0;
-    if (const toml::array* a = n->as_array(); a && index(seg, &i)) return a->get(static_cast<size_t>(i));
-    return nullptr;
-}
-
-toml::node* stepInto(toml::node* n, const std::string& seg) {
-    return const_cast<toml::node*>(stepInto(static_cast<const toml::node*>(n), seg));
-}
-
-template <class N>
-N* walkNodes(N* n, const std::vector<std::string>& path, size_t count) {
-    for (size_t k = 0; k < count && n; ++k) n = stepInto(n, path[k]);
-    return n;
-}
-
-// Every member of old but skip stands in got with the same value.
-bool othersSameNodes(const toml::table& old, const toml::table& got, const std::string& skip) {
-    for (auto&& [k, v] : old) {
-        if (k.str() == skip) continue;
-        const toml::node* n = got.get(k.str());
-        if (!n || !sameNodes(v, *n)) return false;
-    }
-    return true;
-}
-
-// setFrom with the old value as the decoder keeps it.
-bool setFromNodes(const toml::node& old, const toml::node& got, const std::vector<std::string>& path, size_t k,
-                  const SValue& value) {
-    const std::string& seg = path[k];
-    const bool last = k + 1 == path.size();
-    if (const toml::table* was = old.as_table()) {
-        const toml::table* t = got.as_table();
-        if (!t) return false;
-        const toml::node* it = was->get(seg);
-        const toml::node* g = t->get(seg);
-        if (!g) return false;
-        const size_t size = was->size() + (it ? 0 : 1);
-        if (t->size() != size || !othersSameNodes(*was, *t, seg)) return false;
-        if (!it || last) return same(wrapRest(path, k, value), *g);
-        return setFromNodes(*it, *g, path, k + 1, value);
-    }
-    int64_t i = 0;
-    const toml::array* was = old.as_array();
-    if (!was || !index(seg, &i) || static_cast<size_t>(i) >= was->size()) return sameNodes(old, got);
-    const toml::array* arr = got.as_array();
-    if (!arr || arr->size() != was->size()) return false;
-    const auto at = static_cast<size_t>(i);
-    for (size_t j = 0; j < was->size(); ++j)
-        if (j != at && !sameNodes(*was->get(j), *arr->get(j))) return false;
-    if (last) return same(value, *arr->get(at));
-    return setFromNodes(*was->get(at), *arr->get(at), path, k + 1, value);
-}
-
 // Decodes body and asks matches about it; an empty text is an empty table.
 Decoded decodeWith(std::string_view body, const std::function<bool(const toml::table&)>& matches, int* line) {
     *line = 0;
@@ -259,9 +167,374 @@ Decoded decodeAsSet(std::string_view body, const SValue& old, const std::vector<
     return decodeWith(body, [&](const toml::table& t) { return setFrom(old, t, path, 0, value); }, line);
 }
 
+// The kept value of a decoded text, in a compact canonical form instead of the
+// decoder's tree (which costs several times the text): one tag byte per value,
+// then
+//   'M' table: u32 count, u64 byte length of the entries, then per entry
+//       u32 key length, the key, the value; keys in the decoder's order;
+//   'L' array: u32 count, u64 byte length, the elements;
+//   'S' u32 length, the bytes; 'I' i64; 'F' double (every NaN alike); 'B' u8;
+//   'd' date, 't' time, 'l' local and 'o' offset date-time: their fields.
+// Equal values have equal forms, so a scalar compares by its bytes, and a
+// proof walks a new decoder tree against the form without the old tree.
 struct DecodedValue::Impl {
-    toml::table table;
+    std::string form;
 };
+
+namespace {
+
+template <class T>
+void putNum(std::string& out, T v) {
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    out.append(b, sizeof(T));
+}
+
+template <class T>
+void patchNum(std::string& out, size_t at, T v) {
+    std::memcpy(out.data() + at, &v, sizeof(T));
+}
+
+double canonical(double d) { return std::isnan(d) ? std::numeric_limits<double>::quiet_NaN() : d; }
+
+void putDate(std::string& out, const toml::date& d) {
+    putNum<uint16_t>(out, d.year);
+    putNum<uint8_t>(out, d.month);
+    putNum<uint8_t>(out, d.day);
+}
+
+void putTime(std::string& out, const toml::time& t) {
+    putNum<uint8_t>(out, t.hour);
+    putNum<uint8_t>(out, t.minute);
+    putNum<uint8_t>(out, t.second);
+    putNum<uint32_t>(out, t.nanosecond);
+}
+
+// The form of a scalar node (empty for tables and arrays).
+void putScalar(std::string& out, const toml::node& n) {
+    switch (n.type()) {
+    case toml::node_type::string: {
+        const std::string& s = n.as_string()->get();
+        out += 'S';
+        putNum<uint32_t>(out, static_cast<uint32_t>(s.size()));
+        out += s;
+        break;
+    }
+    case toml::node_type::integer:
+        out += 'I';
+        putNum<int64_t>(out, n.as_integer()->get());
+        break;
+    case toml::node_type::floating_point:
+        out += 'F';
+        putNum<double>(out, canonical(n.as_floating_point()->get()));
+        break;
+    case toml::node_type::boolean:
+        out += 'B';
+        putNum<uint8_t>(out, n.as_boolean()->get() ? 1 : 0);
+        break;
+    case toml::node_type::date:
+        out += 'd';
+        putDate(out, n.as_date()->get());
+        break;
+    case toml::node_type::time:
+        out += 't';
+        putTime(out, n.as_time()->get());
+        break;
+    case toml::node_type::date_time: {
+        const toml::date_time& x = n.as_date_time()->get();
+        out += x.offset ? 'o' : 'l';
+        putDate(out, x.date);
+        putTime(out, x.time);
+        if (x.offset) putNum<int16_t>(out, x.offset->minutes);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void encode(const toml::node& n, std::string& out) {
+    if (const toml::table* t = n.as_table()) {
+        out += 'M';
+        putNum<uint32_t>(out, static_cast<uint32_t>(t->size()));
+        const size_t len = out.size();
+        putNum<uint64_t>(out, 0);
+        for (auto&& [k, child] : *t) {
+            putNum<uint32_t>(out, static_cast<uint32_t>(k.str().size()));
+            out += k.str();
+            encode(child, out);
+        }
+        patchNum<uint64_t>(out, len, out.size() - len - sizeof(uint64_t));
+    } else if (const toml::array* a = n.as_array()) {
+        out += 'L';
+        putNum<uint32_t>(out, static_cast<uint32_t>(a->size()));
+        const size_t len = out.size();
+        putNum<uint64_t>(out, 0);
+        for (auto&& child : *a) encode(child, out);
+        patchNum<uint64_t>(out, len, out.size() - len - sizeof(uint64_t));
+    } else {
+        putScalar(out, n);
+    }
+}
+
+// A cursor over a kept form.
+class Form {
+public:
+    explicit Form(std::string_view f) : f_(f) {}
+
+    char tag() const { return f_[p_]; }
+    // Of a table or an array, after its tag: the count; moves to the entries.
+    uint32_t open() {
+        ++p_;
+        uint32_t n = num<uint32_t>();
+        p_ += sizeof(uint64_t);
+        return n;
+    }
+    std::string_view key() {
+        const auto n = num<uint32_t>();
+        std::string_view k = f_.substr(p_, n);
+        p_ += n;
+        return k;
+    }
+    // Moves past one value.
+    void skip() { p_ += size(); }
+    // The bytes of one value, from its tag on.
+    std::string_view value() const { return f_.substr(p_, size()); }
+    // Consumes one scalar value and tells whether it is the one of bytes.
+    bool take(std::string_view bytes) {
+        std::string_view v = value();
+        p_ += v.size();
+        return v == bytes;
+    }
+
+private:
+    template <class T>
+    T num() {
+        T v;
+        std::memcpy(&v, f_.data() + p_, sizeof(T));
+        p_ += sizeof(T);
+        return v;
+    }
+    template <class T>
+    T numAt(size_t at) const {
+        T v;
+        std::memcpy(&v, f_.data() + at, sizeof(T));
+        return v;
+    }
+    size_t size() const {
+        switch (f_[p_]) {
+        case 'M':
+        case 'L': return 1 + 4 + 8 + static_cast<size_t>(numAt<uint64_t>(p_ + 5));
+        case 'S': return 1 + 4 + numAt<uint32_t>(p_ + 1);
+        case 'I':
+        case 'F': return 9;
+        case 'B': return 2;
+        case 'd': return 5;
+        case 't': return 8;
+        case 'l': return 12;
+        case 'o': return 14;
+        default: return 1;
+        }
+    }
+
+    std::string_view f_;
+    size_t p_ = 0;
+};
+
+// Whether the value under f is the node, as equalValue says; consumes it.
+bool sameForm(Form& f, const toml::node& n) {
+    const char tag = f.tag();
+    if (tag == 'M') {
+        const toml::table* t = n.as_table();
+        const uint32_t count = f.open();
+        if (!t || t->size() != count) return false;
+        for (auto&& [k, child] : *t)
+            if (f.key() != k.str() || !sameForm(f, child)) return false;
+        return true;
+    }
+    if (tag == 'L') {
+        const toml::array* a = n.as_array();
+        const uint32_t count = f.open();
+        if (!a || a->size() != count) return false;
+        for (auto&& child : *a)
+            if (!sameForm(f, child)) return false;
+        return true;
+    }
+    if (const auto* s = n.as_string()) {
+        // Compared in place: most texts are too long to copy cheaply.
+        std::string_view v = f.value();
+        f.skip();
+        return tag == 'S' && v.substr(5) == s->get();
+    }
+    std::string bytes;  // short enough to stay in the string itself
+    putScalar(bytes, n);
+    return f.take(bytes);
+}
+
+SValue formValue(Form& f) {
+    SValue v;
+    const char tag = f.tag();
+    if (tag == 'M') {
+        v.type = SValue::Map;
+        for (uint32_t i = f.open(); i > 0; --i) {
+            std::string k(f.key());
+            v.map.emplace(std::move(k), formValue(f));
+        }
+        return v;
+    }
+    if (tag == 'L') {
+        v.type = SValue::List;
+        for (uint32_t i = f.open(); i > 0; --i) v.list.push_back(formValue(f));
+        return v;
+    }
+    // A scalar decodes again through the decoder's own reading of its form.
+    std::string_view bytes = f.value();
+    f.skip();
+    auto num = [&](size_t at, auto zero) {
+        std::memcpy(&zero, bytes.data() + at, sizeof zero);
+        return zero;
+    };
+    auto date = [&](size_t at) {
+        v.t.year = num(at, uint16_t{});
+        v.t.month = num(at + 2, uint8_t{});
+        v.t.day = num(at + 3, uint8_t{});
+    };
+    auto time = [&](size_t at) {
+        v.t.hour = num(at, uint8_t{});
+        v.t.minute = num(at + 1, uint8_t{});
+        v.t.second = num(at + 2, uint8_t{});
+        v.t.nanosecond = num(at + 3, uint32_t{});
+    };
+    switch (tag) {
+    case 'S': v.type = SValue::Str; v.s.assign(bytes.substr(5)); break;
+    case 'I': v.type = SValue::Int; v.i = num(1, int64_t{}); break;
+    case 'F': v.type = SValue::Float; v.f = num(1, double{}); break;
+    case 'B': v.type = SValue::Bool; v.b = num(1, uint8_t{}) != 0; break;
+    case 'd': v.type = SValue::Time; v.t.kind = DateTime::LocalDate; date(1); break;
+    case 't': v.type = SValue::Time; v.t.kind = DateTime::LocalTime; time(1); break;
+    case 'l': v.type = SValue::Time; v.t.kind = DateTime::LocalDateTime; date(1); time(5); break;
+    case 'o':
+        v.type = SValue::Time;
+        v.t.kind = DateTime::OffsetDateTime;
+        date(1);
+        time(5);
+        v.t.offsetMinutes = num(12, int16_t{});
+        break;
+    default: break;
+    }
+    return v;
+}
+
+// Moves f from a table or an array to its member seg; false when there is none.
+bool stepForm(Form& f, const std::string& seg) {
+    const char tag = f.tag();
+    if (tag == 'M') {
+        for (uint32_t i = f.open(); i > 0; --i) {
+            if (f.key() == seg) return true;
+            f.skip();
+        }
+        return false;
+    }
+    int64_t at = 0;
+    if (tag != 'L' || !index(seg, &at)) return false;
+    const uint32_t count = f.open();
+    if (static_cast<uint64_t>(at) >= count) return false;
+    for (int64_t i = 0; i < at; ++i) f.skip();
+    return true;
+}
+
+// Whether got is the form's value with path[k..] set to value, as expectSet
+// says. Tables of both sides hold their keys in the decoder's order, so they
+// are walked side by side.
+bool setFromForm(Form f, const toml::node& got, const std::vector<std::string>& path, size_t k,
+                 const SValue& value) {
+    const std::string& seg = path[k];
+    const bool last = k + 1 == path.size();
+    if (f.tag() == 'M') {
+        const toml::table* t = got.as_table();
+        if (!t) return false;
+        const toml::node* g = t->get(seg);
+        if (!g) return false;
+        bool had = false;
+        Form inner = f;
+        auto it = t->begin();
+        for (uint32_t i = f.open(); i > 0; --i) {
+            std::string_view key = f.key();
+            if (key == seg) {
+                had = true;
+                inner = f;
+                f.skip();
+                continue;
+            }
+            if (it != t->end() && it->first.str() == seg) ++it;
+            if (it == t->end() || it->first.str() != key || !sameForm(f, it->second)) return false;
+            ++it;
+        }
+        if (it != t->end() && it->first.str() == seg) ++it;
+        if (it != t->end()) return false;
+        if (!had || last) return same(wrapRest(path, k, value), *g);
+        return setFromForm(inner, *g, path, k + 1, value);
+    }
+    int64_t i = 0;
+    if (f.tag() != 'L') return sameForm(f, got);
+    Form whole = f;
+    const uint32_t count = f.open();
+    if (!index(seg, &i) || static_cast<uint64_t>(i) >= count) return sameForm(whole, got);
+    const toml::array* arr = got.as_array();
+    if (!arr || arr->size() != count) return false;
+    const auto at = static_cast<size_t>(i);
+    for (size_t j = 0; j < count; ++j) {
+        if (j != at) {
+            if (!sameForm(f, *arr->get(j))) return false;
+            continue;
+        }
+        const bool ok = last ? same(value, *arr->get(j)) : setFromForm(f, *arr->get(j), path, k + 1, value);
+        if (!ok) return false;
+        f.skip();
+    }
+    return true;
+}
+
+// Whether got is the form's value without the member path[drop-1] (all of
+// path[..drop-1] leading to tables or array elements that stay).
+bool dropFromForm(Form f, const toml::node& got, const std::vector<std::string>& path, size_t k, size_t drop) {
+    const std::string& seg = path[k];
+    if (f.tag() == 'M') {
+        const toml::table* t = got.as_table();
+        if (!t) return false;
+        const bool here = k + 1 == drop;
+        auto it = t->begin();
+        for (uint32_t i = f.open(); i > 0; --i) {
+            std::string_view key = f.key();
+            if (key == seg && here) {
+                f.skip();
+                continue;
+            }
+            if (it == t->end() || it->first.str() != key) return false;
+            const bool ok = key == seg ? dropFromForm(f, it->second, path, k + 1, drop) : sameForm(f, it->second);
+            if (!ok) return false;
+            if (key == seg) f.skip();
+            ++it;
+        }
+        return it == t->end();
+    }
+    const toml::array* arr = got.as_array();
+    int64_t i = 0;
+    if (!arr || !index(seg, &i)) return false;
+    const uint32_t count = f.open();
+    if (arr->size() != count) return false;
+    for (size_t j = 0; j < count; ++j) {
+        const bool ok = j == static_cast<size_t>(i) ? dropFromForm(f, *arr->get(j), path, k + 1, drop)
+                                                    : sameForm(f, *arr->get(j));
+        if (!ok) return false;
+        if (j == static_cast<size_t>(i)) f.skip();
+    }
+    return true;
+}
+
+std::string_view formOf(const DecodedValue& v) { return v.impl()->form; }
+
+}  // namespace
 
 DecodedValue::DecodedValue() = default;
 DecodedValue::~DecodedValue() = default;
@@ -273,7 +546,13 @@ bool decodeKeep(std::string_view body, DecodedValue* out, int* line) {
     *line = 0;
     try {
         auto impl = std::make_unique<DecodedValue::Impl>();
-        impl->table = toml::parse(body);
+        {
+            // The decoder's tree goes as soon as its form is written.
+            toml::table t = toml::parse(body);
+            impl->form.reserve(body.size());
+            encode(t, impl->form);
+        }
+        impl->form.shrink_to_fit();
         out->reset(std::move(impl));
         return true;
     } catch (const toml::parse_error& e) {
@@ -286,42 +565,71 @@ bool decodeKeep(std::string_view body, DecodedValue* out, int* line) {
     }
 }
 
-SValue toSValue(const DecodedValue& v) { return v.empty() ? SValue::makeMap() : convert(v.impl()->table); }
+SValue toSValue(const DecodedValue& v) {
+    if (v.empty()) return SValue::makeMap();
+    Form f(formOf(v));
+    return formValue(f);
+}
 
 bool holds(const DecodedValue& old, const std::vector<std::string>& path, const SValue& value) {
     if (old.empty()) return false;
-    const toml::node* n = walkNodes<const toml::node>(&old.impl()->table, path, path.size());
-    return n && same(value, *n);
+    Form f(formOf(old));
+    for (const std::string& seg : path)
+        if (!stepForm(f, seg)) return false;
+    if (f.tag() == 'M' || f.tag() == 'L') return false;
+    SValue v = formValue(f);
+    return equalValue(&value, &v);
 }
 
 Decoded decodeAsSet(std::string_view body, const DecodedValue& old, const std::vector<std::string>& path,
                     const SValue& value, int* line) {
     if (old.empty()) return decodeAsSet(body, SValue::makeMap(), path, value, line);
-    const toml::table& was = old.impl()->table;
-    if (path.empty()) return decodeWith(body, [&](const toml::table& t) { return sameNodes(was, t); }, line);
-    return decodeWith(body, [&](const toml::table& t) { return setFromNodes(was, t, path, 0, value); }, line);
+    const Form was(formOf(old));
+    if (path.empty())
+        return decodeWith(body, [&](const toml::table& t) { Form f = was; return sameForm(f, t); }, line);
+    return decodeWith(body, [&](const toml::table& t) { return setFromForm(was, t, path, 0, value); }, line);
 }
 
 Decoded decodeAsUnset(std::string_view body, const DecodedValue& old, const std::vector<std::string>& path,
                       const std::function<bool(const std::vector<std::string>&)>& kept, int* line) {
-    toml::table expected = old.empty() ? toml::table{} : old.impl()->table;
-    // As expectUnset: the key goes, and tables emptied by its removal vanish
-    // exactly when they vanish from the file.
+    static const DecodedValue::Impl emptyTable{std::string("M\0\0\0\0\0\0\0\0\0\0\0\0", 13)};
+    const Form was(old.empty() ? std::string_view(emptyTable.form) : formOf(old));
+    // As expectUnset: the key goes from the table that holds it, and tables
+    // emptied by its removal go exactly when they vanish from the file. drop
+    // is the length of the path that goes; 0 when nothing does.
+    size_t drop = 0;
     if (!path.empty()) {
-        toml::node* parent = walkNodes<toml::node>(&expected, path, path.size() - 1);
-        if (parent && parent->is_table()) parent->as_table()->erase(path.back());
-        for (size_t len = path.size() - 1; len-- > 0;) {
-            toml::node* p = walkNodes<toml::node>(&expected, path, len);
-            if (!p || !p->is_table()) break;
-            toml::table* tbl = p->as_table();
-            const toml::node* child = tbl->get(path[len]);
-            if (!child || !child->is_table() || !child->as_table()->empty()) break;
-            std::vector<std::string> tablePath(path.begin(), path.begin() + static_cast<long>(len) + 1);
-            if (kept(tablePath)) break;
-            tbl->erase(path[len]);
+        // tables[j]: the node at path[..j] is a table, and how many members.
+        std::vector<std::pair<bool, uint32_t>> tables;
+        Form f = was;
+        size_t steps = 0;
+        for (size_t j = 0; j < path.size(); ++j) {
+            Form at = f;
+            const bool table = at.tag() == 'M';
+            tables.emplace_back(table, table ? at.open() : 0);
+            if (!stepForm(f, path[j])) break;
+            ++steps;
+        }
+        if (tables.size() == path.size() && tables.back().first) {
+            drop = path.size();
+            const uint32_t removedLast = steps == path.size() ? 1 : 0;
+            for (size_t len = path.size() - 1; len >= 1; --len) {
+                // Emptied: it held nothing but the member that goes.
+                const uint32_t removed = len + 1 == path.size() ? removedLast : 1;
+                if (!tables[len - 1].first || !tables[len].first || tables[len].second != removed) break;
+                std::vector<std::string> table(path.begin(), path.begin() + static_cast<long>(len));
+                if (kept(table)) break;
+                drop = len;
+            }
         }
     }
-    return decodeWith(body, [&](const toml::table& t) { return sameNodes(expected, t); }, line);
+    return decodeWith(
+        body,
+        [&](const toml::table& t) {
+            Form f = was;
+            return drop == 0 ? sameForm(f, t) : dropFromForm(was, t, path, 0, drop);
+        },
+        line);
 }
 
 bool decodeTOML(std::string_view body, SValue* out, int* line) {

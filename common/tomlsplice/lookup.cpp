@@ -21,8 +21,7 @@ Resolved resolve(const Doc& doc, const std::vector<std::string>& path) {
     for (size_t i = 0; i < path.size(); ++i) {
         TNode* next = nullptr;
         if (cur->kind == KindMap) {
-            auto it = cur->kids.find(path[i]);
-            if (it != cur->kids.end()) next = it->second;
+            next = doc.kid(cur, path[i]);
         } else if (cur->kind == KindScalar) {
             std::vector<std::string> upto(path.begin(), path.begin() + static_cast<long>(i));
             r.err = errs::Errorf("%w: %s: skalár érték, nem tábla vagy tömb", ErrNotScalar, loc(upto, cur->line));
@@ -35,7 +34,7 @@ Resolved resolve(const Doc& doc, const std::vector<std::string>& path) {
                                      ErrNotScalar, loc(upto, cur->line));
                 return r;
             }
-            if (static_cast<size_t>(idx) < cur->elems.size()) next = cur->elems[static_cast<size_t>(idx)];
+            next = const_cast<TNode*>(cur->element(static_cast<size_t>(idx)));
         }
         if (!next) {
             r.parent = cur;
@@ -50,13 +49,15 @@ Resolved resolve(const Doc& doc, const std::vector<std::string>& path) {
 
 namespace {
 
-void collect(const TNode* n, std::vector<Leaf>& out) {
+void collect(const TNode* n, std::vector<std::string>& path, std::vector<Leaf>& out) {
     if (n->kind == KindScalar) {
-        out.push_back(Leaf{n->path(), n->value, n->line, std::string(n->tag)});
-    } else if (n->kind == KindMap) {
-        for (const TNode* k : n->keys) collect(k, out);
-    } else {
-        for (const TNode* e : n->elems) collect(e, out);
+        out.push_back(Leaf{path, std::string(n->value), n->line, std::string(n->tag)});
+        return;
+    }
+    for (const TNode* k = n->first; k; k = k->next) {
+        path.push_back(k->segment());
+        collect(k, path, out);
+        path.pop_back();
     }
 }
 
@@ -64,7 +65,8 @@ void collect(const TNode* n, std::vector<Leaf>& out) {
 
 std::vector<Leaf> leavesOf(const Doc& doc) {
     std::vector<Leaf> out;
-    collect(doc.root, out);
+    std::vector<std::string> path;
+    collect(doc.root, path, out);
     std::stable_sort(out.begin(), out.end(), [](const Leaf& a, const Leaf& b) { return a.Line < b.Line; });
     return out;
 }
@@ -89,7 +91,7 @@ Found lookupIn(const Doc& doc, const std::vector<std::string>& path) {
     f.kind = r.found->kind;
     f.Line = r.found->line;
     if (f.kind == KindScalar) {
-        f.Value = r.found->value;
+        f.Value = std::string(r.found->value);
         f.Tag = std::string(r.found->tag);
     }
     return f;

@@ -8,9 +8,14 @@
 
 namespace tomlsplice {
 
+std::string TNode::segment() const {
+    if (parent && parent->kind == KindSeq) return std::to_string(index);
+    return std::string(seg);
+}
+
 std::vector<std::string> TNode::path() const {
     std::vector<std::string> p;
-    for (const TNode* n = this; n && n->parent; n = n->parent) p.push_back(n->seg);
+    for (const TNode* n = this; n && n->parent; n = n->parent) p.push_back(n->segment());
     std::reverse(p.begin(), p.end());
     return p;
 }
@@ -19,6 +24,71 @@ size_t TNode::depth() const {
     size_t d = 0;
     for (const TNode* n = this; n && n->parent; n = n->parent) ++d;
     return d;
+}
+
+const TNode* TNode::element(size_t i) const {
+    if (i >= count) return nullptr;
+    // Elements are mostly wanted near the end: the last [[...]] element, or
+    // one of a short array.
+    if (i + 1 == count) return last;
+    const TNode* e = first;
+    for (; i > 0; --i) e = e->next;
+    return e;
+}
+
+size_t KeyIndex::hash(const TNode* table, std::string_view seg) {
+    // FNV-1a over the key, mixed with the table's address.
+    uint64_t h = 1469598103934665603ULL ^ (reinterpret_cast<uintptr_t>(table) >> 4);
+    for (char c : seg) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+TNode* KeyIndex::find(const TNode* table, std::string_view seg) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash(table, seg) & mask;; i = (i + 1) & mask) {
+        TNode* n = slots_[i];
+        if (!n) return nullptr;
+        if (n->parent == table && n->seg == seg) return n;
+    }
+}
+
+void KeyIndex::add(TNode* child) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash(child->parent, child->seg) & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = child;
+    ++used_;
+}
+
+void KeyIndex::grow() {
+    std::vector<TNode*> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
+    old.swap(slots_);
+    used_ = 0;
+    for (TNode* n : old)
+        if (n) add(n);
+}
+
+TNode* Arena::make() {
+    if (used_ == size_) {
+        // Chunks double up to a size where one allocation serves thousands of nodes.
+        size_ = size_ == 0 ? 64 : std::min<size_t>(size_ * 2, 8192);
+        chunks_.push_back(std::make_unique<TNode[]>(size_));
+        used_ = 0;
+    }
+    return &chunks_.back()[used_++];
+}
+
+std::vector<std::string> Doc::rel(const TNode* dotted) const {
+    const TNode* table = blocks[static_cast<size_t>(dotted->tblk)].table;
+    std::vector<std::string> out;
+    for (const TNode* n = dotted; n && n != table; n = n->parent) out.emplace_back(n->seg);
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 int Doc::lineOf(size_t off) const {
@@ -81,11 +151,13 @@ public:
     bool tooDeep() const { return tooDeep_; }
 
 private:
-    TNode* child(TNode* parent, std::string seg, Kind kind, int line);
+    TNode* child(TNode* parent, std::string_view seg, Kind kind, int line);
+    void addKid(TNode* table, TNode* n);
+    void addElement(TNode* array, TNode* n);
     KV newKV(const SNode& e);
     errs::Error defineTable(const std::vector<KeyPart>& parts, int line, bool arrayOfTables, int blk, TNode** out);
-    errs::Error addKeyValue(TNode* table, int blk, const SNode& e, const KV* kv);
-    errs::Result<TNode*> value(const SNode& n, TNode* parent, std::string seg, int line, const TNode* enclosing);
+    errs::Error addKeyValue(TNode* table, int blk, const SNode& e, int kvi);
+    errs::Result<TNode*> value(const SNode& n, TNode* parent, std::string_view seg, int line, const TNode* enclosing);
 
     // The line of an offset. The builder asks in almost rising order, so a
     // cursor that moves forward answers most questions in a step or two.
@@ -102,20 +174,29 @@ private:
     size_t cursor_ = 0;
 };
 
-// A new node under parent; tables and arrays are registered among the
-// parent's keys by the caller.
-TNode* Builder::child(TNode* parent, std::string seg, Kind kind, int line) {
+// A new node under parent; the caller adds it to the parent's children.
+TNode* Builder::child(TNode* parent, std::string_view seg, Kind kind, int line) {
     TNode* n = d_.newNode();
     n->kind = kind;
     n->line = line;
     n->parent = parent;
-    n->seg = std::move(seg);
+    n->seg = seg;
+    if (parent->kind == KindSeq) n->index = parent->count;  // for paths named before it is added
     return n;
 }
 
-void addKid(TNode* table, TNode* n) {
-    table->keys.push_back(n);
-    table->kids.emplace(n->seg, n);
+void Builder::addKid(TNode* table, TNode* n) {
+    addElement(table, n);
+    d_.keys.add(n);
+}
+
+void Builder::addElement(TNode* parent, TNode* n) {
+    n->index = parent->count++;
+    if (parent->last)
+        parent->last->next = n;
+    else
+        parent->first = n;
+    parent->last = n;
 }
 
 KV Builder::newKV(const SNode& e) {
@@ -142,7 +223,7 @@ errs::Error Builder::build() {
     d_.blocks.push_back(Block{root, false, 0, 0, 0, {}});
     int cur = 0;
 
-    Scanner sc(d_.body);
+    Scanner sc(d_.body, d_.texts);
     SNode e;
     while (sc.next(e)) {
         if (e.kind == SKind::Table || e.kind == SKind::ArrayTable) {
@@ -162,9 +243,10 @@ errs::Error Builder::build() {
         } else {
             Block& blk = d_.blocks[static_cast<size_t>(cur)];
             KV kv = newKV(e);
-            blk.kvs.push_back(kv);
+            if (blk.kvN++ == 0) blk.kv0 = d_.kvs.size();
+            d_.kvs.push_back(kv);
             blk.contentEnd = kv.lineEnd;
-            if (auto err = addKeyValue(blk.table, cur, e, &kv)) return err;
+            if (auto err = addKeyValue(blk.table, cur, e, static_cast<int>(d_.kvs.size()) - 1)) return err;
         }
     }
     d_.comments = sc.comments();
@@ -181,50 +263,50 @@ errs::Error Builder::defineTable(const std::vector<KeyPart>& parts, int line, bo
                                  TNode** out) {
     if (parts.size() > maxKeyDepth) {
         tooDeep_ = true;
-        return structErr({parts.front().text}, line);
+        return structErr({std::string(parts.front().text)}, line);
     }
     TNode* cur = d_.root;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        auto it = cur->kids.find(parts[i].text);
-        TNode* n;
-        if (it == cur->kids.end()) {
+        TNode* n = d_.kid(cur, parts[i].text);
+        if (!n) {
             n = child(cur, parts[i].text, KindMap, line);
             n->origin = 'i';
             n->aotAnc = ancestorIsElement(cur);
             addKid(cur, n);
         } else {
-            n = it->second;
             if (n->kind == KindSeq) {
-                if (!n->aot || n->elems.empty()) return structErr(n->path(), line);
-                n = n->elems.back();
+                if (!n->aot || n->count == 0) return structErr(n->path(), line);
+                n = n->last;
             }
             if (n->kind != KindMap || n->origin == 'n') return structErr(n->path(), line);
         }
         cur = n;
     }
-    const std::string& last = parts.back().text;
-    std::vector<std::string> items = cur->path();
-    items.push_back(last);
-    auto it = cur->kids.find(last);
+    const std::string_view last = parts.back().text;
+    auto items = [&] {
+        std::vector<std::string> p = cur->path();
+        p.emplace_back(last);
+        return p;
+    };
+    TNode* found = d_.kid(cur, last);
     if (arrayOfTables) {
-        TNode* arr;
-        if (it == cur->kids.end()) {
+        TNode* arr = found;
+        if (!arr) {
             arr = child(cur, last, KindSeq, line);
             arr->aot = true;
             addKid(cur, arr);
-        } else {
-            arr = it->second;
-            if (arr->kind != KindSeq || !arr->aot) return structErr(items, line);
+        } else if (arr->kind != KindSeq || !arr->aot) {
+            return structErr(items(), line);
         }
-        TNode* el = child(arr, std::to_string(arr->elems.size()), KindMap, line);
+        TNode* el = child(arr, {}, KindMap, line);
         el->origin = 'e';
         el->aotAnc = ancestorIsElement(cur);
         el->tblk = blk;
-        arr->elems.push_back(el);
+        addElement(arr, el);
         *out = el;
         return {};
     }
-    if (it == cur->kids.end()) {
+    if (!found) {
         TNode* t = child(cur, last, KindMap, line);
         t->origin = 'h';
         t->aotAnc = ancestorIsElement(cur);
@@ -233,7 +315,7 @@ errs::Error Builder::defineTable(const std::vector<KeyPart>& parts, int line, bo
         *out = t;
         return {};
     }
-    TNode* t = it->second;
+    TNode* t = found;
     if (t->kind == KindMap && t->origin == 'i') {
         t->origin = 'h';
         t->line = line;
@@ -243,11 +325,11 @@ errs::Error Builder::defineTable(const std::vector<KeyPart>& parts, int line, bo
     }
     if (t->kind == KindMap && t->origin == 'h')
         return dupErr(errs::Sprintf("%v: a(z) [%s] tábla kétszer szerepel (%d. és %d. sor)", ErrDuplicate.text(),
-                                    joinPath(items), t->line, line));
-    return structErr(items, line);
+                                    joinPath(items()), t->line, line));
+    return structErr(items(), line);
 }
 
-errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, const KV* kv) {
+errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, int kvi) {
     const std::vector<KeyPart>& parts = e.keys;
     int line = lineOf(parts.front().start);
     if (table->depth() + parts.size() > maxKeyDepth) {
@@ -256,28 +338,26 @@ errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, const KV
     }
     TNode* cur = table;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        auto it = cur->kids.find(parts[i].text);
-        if (it == cur->kids.end()) {
+        TNode* n = d_.kid(cur, parts[i].text);
+        if (!n) {
             TNode* t = child(cur, parts[i].text, KindMap, line);
             t->origin = blk >= 0 ? 'd' : 'n';
             t->aotAnc = ancestorIsElement(cur);
             t->tblk = blk;
-            for (size_t j = 0; j <= i; ++j) t->rel.push_back(parts[j].text);
             addKid(cur, t);
             cur = t;
             continue;
         }
-        TNode* n = it->second;
         bool ok = n->kind == KindMap && (blk < 0 ? n->origin == 'n' : (n->origin == 'd' && n->tblk == blk));
         if (!ok) return structErr(n->path(), line);
         cur = n;
     }
-    const std::string& last = parts.back().text;
-    if (auto it = cur->kids.find(last); it != cur->kids.end()) {
+    const std::string_view last = parts.back().text;
+    if (const TNode* dup = d_.kid(cur, last)) {
         std::vector<std::string> full = cur->path();
-        full.push_back(last);
+        full.emplace_back(last);
         return dupErr(errs::Sprintf("%v: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate.text(), joinPath(full),
-                                    it->second->line, line));
+                                    dup->line, line));
     }
     auto v = value(e.kids.front(), cur, last, line, cur);
     if (!v.ok()) return v.error();
@@ -286,7 +366,7 @@ errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, const KV
     if (n->kind == KindScalar) {
         if (blk >= 0) {
             n->where = 'k';
-            n->kv = *kv;
+            n->kvi = kvi;
             n->blk = blk;
         } else {
             n->where = 'n';
@@ -296,43 +376,43 @@ errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, const KV
     return {};
 }
 
-errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string seg, int line,
+errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string_view seg, int line,
                                     const TNode* enclosing) {
     switch (n.kind) {
     case SKind::Array: {
-        TNode* a = child(parent, std::move(seg), KindSeq, line);
+        TNode* a = child(parent, seg, KindSeq, line);
         for (const SNode& c : n.kids) {
             int cl = c.kind == SKind::Array ? line : lineOf(c.start);
-            auto el = value(c, a, std::to_string(a->elems.size()), cl, enclosing);
+            auto el = value(c, a, {}, cl, enclosing);
             if (!el.ok()) return el.error();
             if (el.value()->kind == KindScalar) el.value()->where = 'a';
-            a->elems.push_back(el.value());
+            addElement(a, el.value());
         }
         return a;
     }
     case SKind::InlineTable: {
-        TNode* t = child(parent, std::move(seg), KindMap, line);
+        TNode* t = child(parent, seg, KindMap, line);
         t->origin = 'n';
         t->aotAnc = ancestorIsElement(enclosing);
         for (const SNode& kv : n.kids)
-            if (auto err = addKeyValue(t, -1, kv, nullptr)) return err;
+            if (auto err = addKeyValue(t, -1, kv, -1)) return err;
         return t;
     }
     case SKind::Table:
     case SKind::ArrayTable:
     case SKind::KeyValue: {
         std::vector<std::string> p = parent->path();
-        p.push_back(seg);
+        p.emplace_back(parent->kind == KindSeq ? std::to_string(parent->count) : std::string(seg));
         return structErr(p, line);
     }
     default:
         break;
     }
-    TNode* s = child(parent, std::move(seg), KindScalar, line);
+    TNode* s = child(parent, seg, KindScalar, line);
     s->raw0 = n.start;
     s->raw1 = n.end;
     std::string_view raw = d_.body.substr(n.start, n.end - n.start);
-    s->value.assign(raw);
+    s->value = raw;
     switch (n.kind) {
     case SKind::String:
         s->value = n.text;

@@ -6,14 +6,16 @@
 
 #include <cstddef>
 #include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "errs/errs.h"
+#include "tomlsplice/scanner.h"
 #include "tomlsplice/semantic.h"
 #include "tomlsplice/tomlsplice.h"
 
@@ -38,34 +40,65 @@ struct Block {
     size_t start = 0;       // first byte of the header's line
     size_t end = 0;         // where the next header's line starts, or the body's end
     size_t contentEnd = 0;  // just past the last key line (or the header line)
-    std::vector<KV> kvs;
+    size_t kv0 = 0, kvN = 0;  // its key lines: Doc::kvs[kv0, kv0 + kvN)
 };
 
+// One table, array or scalar. Texts are views into the body or into the
+// document's text store; nodes live in the document's arena.
 struct TNode {
-    Kind kind = KindScalar;
-    int line = 0;
-    TNode* parent = nullptr;  // the path is the parent's path plus seg
-    std::string seg;
-    std::string_view tag;  // a static text
-    std::string value;
+    TNode* parent = nullptr;  // the path is the parent's path plus this node's segment
+    // Children: a table's keys in the order of their first definition, an
+    // array's elements in order.
+    TNode* first = nullptr;
+    TNode* last = nullptr;
+    TNode* next = nullptr;  // the next child of the parent
+    std::string_view seg;   // the key under a table (array elements: index)
+    std::string_view value;  // scalars: a string's decoded text, else the raw text
+    std::string_view tag;    // a static text
     size_t raw0 = 0, raw1 = 0;
+    uint32_t count = 0;  // number of children
+    uint32_t index = 0;  // the position of an array element
+    int line = 0;
+    int blk = -1;   // key line of a block: index into Doc::blocks
+    int kvi = -1;   // and into Doc::kvs
+    int tblk = -1;  // tables: the block that holds their key lines
+    Kind kind = KindScalar;
     char style = 0;  // '"', '\'', 'M' for strings
-    KV kv;
-    int blk = -1;    // index into Doc::blocks
     char where = 0;  // 'k' key line of a block, 'n' inline-table member, 'a' array element
-    // tables
-    std::vector<TNode*> keys;  // children in the order of their first definition
-    std::unordered_map<std::string_view, TNode*> kids;  // by the child's own seg
     char origin = 0;  // 'r' root, 'h' header, 'i' implicit, 'e' [[...]] element, 'd' dotted key, 'n' inline
-    int tblk = -1;
-    std::vector<std::string> rel;
     bool aotAnc = false;
-    // arrays
-    std::vector<TNode*> elems;
-    bool aot = false;
+    bool aot = false;  // arrays: an array of tables
 
     std::vector<std::string> path() const;
     size_t depth() const;
+    // The segment as the path names it (array elements by their index).
+    std::string segment() const;
+    // The array element at i, or null.
+    const TNode* element(size_t i) const;
+};
+
+// A table's child by its key, for every table of a document at once.
+class KeyIndex {
+public:
+    TNode* find(const TNode* table, std::string_view seg) const;
+    void add(TNode* child);  // under child->parent, by child->seg
+
+private:
+    static size_t hash(const TNode* table, std::string_view seg);
+    void grow();
+    std::vector<TNode*> slots_;
+    size_t used_ = 0;
+};
+
+// Nodes in chunks that never move.
+class Arena {
+public:
+    TNode* make();
+
+private:
+    std::vector<std::unique_ptr<TNode[]>> chunks_;
+    size_t size_ = 0;  // of the last chunk
+    size_t used_ = 0;  // of the last chunk
 };
 
 // How much of the decoder's work parse keeps: the semantic value in old
@@ -79,10 +112,13 @@ struct Doc {
     std::string eol;
     std::vector<size_t> starts;
     TNode* root = nullptr;
-    std::deque<Block> blocks;
+    std::vector<Block> blocks;
+    std::vector<KV> kvs;  // every key line of a block, in order
     std::vector<size_t> comments;
     DecodedValue old;  // the decoder's value of the body (Decode::keep only)
-    std::deque<TNode> arena;
+    Arena arena;
+    KeyIndex keys;
+    TextStore texts;  // decoded texts that are not bytes of the body
     Decode decoded = Decode::skip;  // how much of the decoder's work old holds
 
     int lineOf(size_t off) const;
@@ -90,7 +126,13 @@ struct Doc {
     size_t nextLine(size_t off) const;
     bool blankLine(size_t lineStartOffset) const;
     bool commentIn(size_t from, size_t to) const;
-    TNode* newNode() { return &arena.emplace_back(); }
+    TNode* newNode() { return arena.make(); }
+    TNode* kid(const TNode* table, std::string_view seg) const { return keys.find(table, seg); }
+    // The key line of a scalar that stands on one.
+    const KV& kvOf(const TNode* n) const { return kvs[static_cast<size_t>(n->kvi)]; }
+    std::span<const KV> kvsOf(const Block& b) const { return {kvs.data() + b.kv0, b.kvN}; }
+    // The keys of a dotted-key table relative to the table of its block.
+    std::vector<std::string> rel(const TNode* dotted) const;
 };
 
 // Key depth beyond which the model refuses a structure (and never hands it to

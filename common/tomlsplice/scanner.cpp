@@ -84,6 +84,19 @@ bool Scanner::endOfLine() {
     return newline() || fail();
 }
 
+namespace {
+
+// Empties a node for reuse, keeping what its vectors hold in reserve.
+void reset(SNode& n) {
+    n.kind = SKind::String;
+    n.start = n.end = 0;
+    n.text = {};
+    n.keys.clear();
+    n.kids.clear();
+}
+
+}  // namespace
+
 bool Scanner::next(SNode& out) {
     if (failed_) return false;
     for (;;) {
@@ -99,7 +112,7 @@ bool Scanner::next(SNode& out) {
             if (!newline()) return fail();
             continue;
         }
-        out = SNode{};
+        reset(out);
         bool ok = c == '[' ? header(out) : keyValue(out, 0);
         if (!ok) return fail();
         return endOfLine();
@@ -143,7 +156,7 @@ bool Scanner::key(std::vector<KeyPart>& parts) {
     for (;;) {
         skipWs();
         if (pos_ >= b_.size()) return false;
-        KeyPart part;
+        KeyPart& part = parts.emplace_back();
         part.start = pos_;
         char c = b_[pos_];
         if (c == '"') {
@@ -152,12 +165,11 @@ bool Scanner::key(std::vector<KeyPart>& parts) {
             if (at("'''") || !literalString(part.text)) return false;
         } else if (isBareKeyChar(c)) {
             while (pos_ < b_.size() && isBareKeyChar(b_[pos_])) ++pos_;
-            part.text.assign(b_.substr(part.start, pos_ - part.start));
+            part.text = b_.substr(part.start, pos_ - part.start);
         } else {
             return false;
         }
         part.end = pos_;
-        parts.push_back(std::move(part));
         skipWs();
         if (!at(".")) return true;
         ++pos_;
@@ -285,31 +297,47 @@ bool Scanner::escape(std::string& text) {
     }
 }
 
-bool Scanner::basicString(std::string& text) {
-    ++pos_;
+std::string_view Scanner::kept(std::string&& text) { return store_.emplace_back(std::move(text)); }
+
+bool Scanner::basicString(std::string_view& text) {
+    const size_t start = ++pos_;
+    // Without escapes the text is the raw bytes between the quotes.
+    while (pos_ < b_.size()) {
+        char c = b_[pos_];
+        if (c == '"') {
+            text = b_.substr(start, pos_ - start);
+            ++pos_;
+            return true;
+        }
+        if (c == '\n' || c == '\r') return false;
+        if (c == '\\') break;
+        ++pos_;
+    }
+    std::string decoded(b_.substr(start, pos_ - start));
     while (pos_ < b_.size()) {
         char c = b_[pos_];
         if (c == '"') {
             ++pos_;
+            text = kept(std::move(decoded));
             return true;
         }
         if (c == '\n' || c == '\r') return false;
         ++pos_;
         if (c == '\\') {
-            if (!escape(text)) return false;
+            if (!escape(decoded)) return false;
         } else {
-            text += c;
+            decoded += c;
         }
     }
     return false;
 }
 
-bool Scanner::literalString(std::string& text) {
+bool Scanner::literalString(std::string_view& text) {
     size_t start = ++pos_;
     while (pos_ < b_.size()) {
         char c = b_[pos_];
         if (c == '\'') {
-            text.assign(b_.substr(start, pos_ - start));
+            text = b_.substr(start, pos_ - start);
             ++pos_;
             return true;
         }
@@ -319,7 +347,8 @@ bool Scanner::literalString(std::string& text) {
     return false;
 }
 
-bool Scanner::multiLineString(std::string& text, char quote) {
+bool Scanner::multiLineString(std::string_view& out, char quote) {
+    std::string text;
     pos_ += 3;
     newline();  // a line break right after the opening quotes is not content
     while (pos_ < b_.size()) {
@@ -331,6 +360,7 @@ bool Scanner::multiLineString(std::string& text, char quote) {
                 if (run > 5) return false;
                 text.append(run - 3, quote);
                 pos_ += run;
+                out = kept(std::move(text));
                 return true;
             }
             text.append(run, quote);

@@ -1,11 +1,14 @@
 // The positional face of TOML: a small TOML 1.0 lexer that yields the
 // top-level headers and key/values one by one, with raw byte ranges, decoded
 // key parts and strings, and the offsets of all comments. It checks only what
-// it needs to find the extents; full validation is the decoder's job.
+// it needs to find the extents; full validation is the decoder's job. Texts
+// are views into the body, or into the scanner's store where escapes had to
+// be decoded.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +31,11 @@ enum class SKind : uint8_t {
     LocalTime,
 };
 
+// Decoded texts that differ from their raw bytes; stable addresses.
+using TextStore = std::deque<std::string>;
+
 struct KeyPart {
-    std::string text;  // decoded
+    std::string_view text;  // decoded
     size_t start = 0;  // raw range, quotes included
     size_t end = 0;
 };
@@ -38,7 +44,7 @@ struct SNode {
     SKind kind = SKind::String;
     size_t start = 0;  // raw range [start, end); a string's quotes included;
     size_t end = 0;    // a key/value ends where its value ends
-    std::string text;  // a string's decoded text
+    std::string_view text;  // a string's decoded text
     std::vector<KeyPart> keys;  // the key parts of a header or key/value
     std::vector<SNode> kids;    // key/value: its value; array: its elements;
                                 // inline table: its key/values
@@ -49,7 +55,8 @@ public:
     // Arrays and inline tables nested deeper than this stop the scan.
     static constexpr int maxNesting = 100;
 
-    explicit Scanner(std::string_view body) : b_(body) {}
+    // Decoded texts that are not bytes of the body go to store.
+    Scanner(std::string_view body, TextStore& store) : b_(body), store_(store) {}
 
     // The next header or key/value; false after the last one or on an error.
     bool next(SNode& out);
@@ -76,13 +83,15 @@ private:
     bool value(SNode& out, int depth);
     bool array(SNode& out, int depth);
     bool inlineTable(SNode& out, int depth);
-    bool basicString(std::string& text);
-    bool literalString(std::string& text);
-    bool multiLineString(std::string& text, char quote);
+    bool basicString(std::string_view& text);
+    bool literalString(std::string_view& text);
+    bool multiLineString(std::string_view& text, char quote);
     bool escape(std::string& text);
+    std::string_view kept(std::string&& text);
     bool bare(SNode& out);
 
     std::string_view b_;
+    TextStore& store_;
     size_t pos_ = 0;
     bool failed_ = false;
     bool tooDeep_ = false;

@@ -33,7 +33,7 @@ size_t charCount(std::string_view s) {
 
 // Some key line pads its key with two or more spaces before the '='.
 bool aligned(const Doc& doc, const Block& b) {
-    for (const KV& kv : b.kvs) {
+    for (const KV& kv : doc.kvsOf(b)) {
         std::string_view gap = doc.body.substr(kv.keyEnd, kv.eq - kv.keyEnd);
         if (gap.size() >= 2 && gap.find_first_not_of(' ') == std::string_view::npos) return true;
     }
@@ -45,8 +45,8 @@ Splice insertLine(const Doc& doc, int blk, const std::vector<std::string>& keys,
     const Block& b = doc.blocks[static_cast<size_t>(blk)];
     std::string key = renderKey(keys);
     std::string indent, before = " ", after = " ";
-    if (!b.kvs.empty()) {
-        const KV& m = b.kvs.back();
+    if (b.kvN > 0) {
+        const KV& m = doc.kvsOf(b).back();
         std::string_view body = doc.body;
         indent.assign(body.substr(m.lineStart, m.start - m.lineStart));
         after.assign(body.substr(m.eq + 1, m.valStart - m.eq - 1));
@@ -93,7 +93,7 @@ errs::Result<Splice> insert(const Doc& doc, const TNode* parent, const std::vect
     };
     switch (parent->origin) {
     case 'd': {
-        std::vector<std::string> keys = parent->rel;
+        std::vector<std::string> keys = doc.rel(parent);
         keys.insert(keys.end(), rest.begin(), rest.end());
         return insertLine(doc, parent->tblk, keys, text);
     }
@@ -116,7 +116,7 @@ errs::Result<Splice> insert(const Doc& doc, const TNode* parent, const std::vect
 // the block's only content and nothing there is commented.
 Splice remove(const Doc& doc, const TNode* n, const TNode** removedTable) {
     const Block& b = doc.blocks[static_cast<size_t>(n->blk)];
-    const KV& kv = n->kv;
+    const KV& kv = doc.kvOf(n);
     std::string_view body = doc.body;
     auto takeBreakBefore = [&](size_t& start) {
         if (noFinalLF(doc) && start > 0) {
@@ -124,7 +124,7 @@ Splice remove(const Doc& doc, const TNode* n, const TNode** removedTable) {
             if (start > 0 && body[start - 1] == '\r') --start;
         }
     };
-    if (b.header && b.table->origin == 'h' && b.kvs.size() == 1 && !doc.commentIn(b.start, kv.lineStart) &&
+    if (b.header && b.table->origin == 'h' && b.kvN == 1 && !doc.commentIn(b.start, kv.lineStart) &&
         !doc.commentIn(kv.lineEnd, b.end)) {
         size_t start = b.start;
         if (b.end == body.size()) {

@@ -78,9 +78,11 @@ TEST(Parse, ArrayOfTablesElementsHaveBlocks) {
     TNode* p = at(*d, {"p"});
     ASSERT_EQ(p->kind, KindSeq);
     EXPECT_TRUE(p->aot);
-    ASSERT_EQ(p->elems.size(), 2u);
-    EXPECT_EQ(p->elems[0]->origin, 'e');
-    EXPECT_NE(p->elems[0]->tblk, p->elems[1]->tblk);
+    ASSERT_EQ(p->count, 2u);
+    EXPECT_EQ(p->element(0)->origin, 'e');
+    EXPECT_EQ(p->element(2), nullptr);
+    EXPECT_NE(p->element(0)->tblk, p->element(1)->tblk);
+    EXPECT_EQ(p->element(1)->path(), (std::vector<std::string>{"p", "1"}));
     EXPECT_EQ(at(*d, {"p", "1", "x"})->value, "2");
     TNode* q = at(*d, {"p", "1", "q"});
     EXPECT_EQ(q->origin, 'h');
@@ -97,16 +99,20 @@ TEST(Parse, DottedKeysCreateTablesInTheirBlock) {
     TNode* b = at(*d, {"a", "b"});
     EXPECT_EQ(a->origin, 'd');
     EXPECT_EQ(b->origin, 'd');
-    EXPECT_EQ(a->rel, (std::vector<std::string>{"a"}));
-    EXPECT_EQ(b->rel, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(d->rel(a), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(d->rel(b), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(b->tblk, 0);
     TNode* c = at(*d, {"a", "b", "c"});
     EXPECT_EQ(c->where, 'k');
-    EXPECT_EQ(c->kv.start, 0u);
-    EXPECT_EQ(c->kv.keyEnd, 5u);
-    EXPECT_EQ(c->kv.eq, 6u);
-    EXPECT_EQ(c->kv.valStart, 8u);
-    EXPECT_EQ(c->kv.lineEnd, 10u);
+    const KV& kv = d->kvOf(c);
+    EXPECT_EQ(kv.start, 0u);
+    EXPECT_EQ(kv.keyEnd, 5u);
+    EXPECT_EQ(kv.eq, 6u);
+    EXPECT_EQ(kv.valStart, 8u);
+    EXPECT_EQ(kv.lineEnd, 10u);
+    // Under a header, relative to the header's table.
+    auto h = mustParse("[t]\nx.y = 1\n");
+    EXPECT_EQ(h->rel(at(*h, {"t", "x"})), (std::vector<std::string>{"x"}));
 }
 
 TEST(Parse, InlineTablesAndArrays) {
@@ -154,7 +160,7 @@ TEST(Parse, EmptyContentIsAnEmptyDocument) {
     auto d = mustParse("");
     EXPECT_FALSE(d->old.empty());
     EXPECT_EQ(toSValue(d->old).type, SValue::Map);
-    EXPECT_TRUE(d->root->keys.empty());
+    EXPECT_EQ(d->root->first, nullptr);
     EXPECT_EQ(d->blocks.size(), 1u);
 }
 

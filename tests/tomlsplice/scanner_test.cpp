@@ -19,8 +19,7 @@ size_t scalars(const SValue& v) {
 size_t leaves(const TNode* n) {
     if (n->kind == KindScalar) return 1;
     size_t c = 0;
-    for (const auto& [k, kid] : n->kids) c += leaves(kid);
-    for (const TNode* e : n->elems) c += leaves(e);
+    for (const TNode* k = n->first; k; k = k->next) c += leaves(k);
     return c;
 }
 
@@ -51,7 +50,8 @@ TEST(Scanner, FollowsTheWholeLanguage) {
         "[arr.sub]\n"
         "m = 2\n"
         "[[arr.list]]\n"
-        "o = 3\n";
+        "o = 3\n"
+        "\"e\\u00E9\" = 'v'\n";
     auto d = parse(text);
     ASSERT_TRUE(d.ok()) << d.error().text();
     EXPECT_EQ(leaves(d.value()->root), scalars(toSValue(d.value()->old)));
@@ -67,6 +67,10 @@ TEST(Scanner, FollowsTheWholeLanguage) {
     r = resolve(*d.value(), {"arr", "1", "list", "0", "o"});
     ASSERT_NE(r.found, nullptr);
     EXPECT_EQ(r.found->line, 32);
+    // A key whose decoded text differs from its bytes.
+    r = resolve(*d.value(), {"arr", "1", "list", "0", "e\u00E9"});
+    ASSERT_NE(r.found, nullptr);
+    EXPECT_EQ(r.found->value, "v");
 }
 
 TEST(Scanner, StopsOnBrokenText) {
