@@ -1,5 +1,6 @@
 // The only user of the generic TOML decoder; it is expensive to compile, so
 // everything else sees the decoded value as our own SValue.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -183,69 +184,94 @@ struct DecodedValue::Impl {
 
 namespace {
 
-template <class T>
-void putNum(std::string& out, T v) {
-    char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    out.append(b, sizeof(T));
-}
+// Writes a form: fixed-size fields go in with a plain copy, without the
+// bookkeeping of a string append for each.
+class FormOut {
+public:
+    explicit FormOut(size_t reserve) { buf_.resize(reserve); }
 
-template <class T>
-void patchNum(std::string& out, size_t at, T v) {
-    std::memcpy(out.data() + at, &v, sizeof(T));
-}
+    void put(char c) { *room(1) = c; }
+    template <class T>
+    void num(T v) {
+        std::memcpy(room(sizeof(T)), &v, sizeof(T));
+    }
+    void bytes(std::string_view s) {
+        if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+    }
+    size_t size() const { return n_; }
+    template <class T>
+    void patch(size_t at, T v) {
+        std::memcpy(buf_.data() + at, &v, sizeof(T));
+    }
+    std::string_view view() const { return std::string_view(buf_).substr(0, n_); }
+    std::string take() {
+        buf_.resize(n_);
+        buf_.shrink_to_fit();
+        return std::move(buf_);
+    }
+
+private:
+    char* room(size_t k) {
+        if (n_ + k > buf_.size()) buf_.resize(std::max(buf_.size() * 2, n_ + k + 64));
+        char* p = buf_.data() + n_;
+        n_ += k;
+        return p;
+    }
+    std::string buf_;
+    size_t n_ = 0;
+};
 
 double canonical(double d) { return std::isnan(d) ? std::numeric_limits<double>::quiet_NaN() : d; }
 
-void putDate(std::string& out, const toml::date& d) {
-    putNum<uint16_t>(out, d.year);
-    putNum<uint8_t>(out, d.month);
-    putNum<uint8_t>(out, d.day);
+void putDate(FormOut& out, const toml::date& d) {
+    out.num<uint16_t>(d.year);
+    out.num<uint8_t>(d.month);
+    out.num<uint8_t>(d.day);
 }
 
-void putTime(std::string& out, const toml::time& t) {
-    putNum<uint8_t>(out, t.hour);
-    putNum<uint8_t>(out, t.minute);
-    putNum<uint8_t>(out, t.second);
-    putNum<uint32_t>(out, t.nanosecond);
+void putTime(FormOut& out, const toml::time& t) {
+    out.num<uint8_t>(t.hour);
+    out.num<uint8_t>(t.minute);
+    out.num<uint8_t>(t.second);
+    out.num<uint32_t>(t.nanosecond);
 }
 
 // The form of a scalar node (empty for tables and arrays).
-void putScalar(std::string& out, const toml::node& n) {
+void putScalar(FormOut& out, const toml::node& n) {
     switch (n.type()) {
     case toml::node_type::string: {
         const std::string& s = n.as_string()->get();
-        out += 'S';
-        putNum<uint32_t>(out, static_cast<uint32_t>(s.size()));
-        out += s;
+        out.put('S');
+        out.num<uint32_t>(static_cast<uint32_t>(s.size()));
+        out.bytes(s);
         break;
     }
     case toml::node_type::integer:
-        out += 'I';
-        putNum<int64_t>(out, n.as_integer()->get());
+        out.put('I');
+        out.num<int64_t>(n.as_integer()->get());
         break;
     case toml::node_type::floating_point:
-        out += 'F';
-        putNum<double>(out, canonical(n.as_floating_point()->get()));
+        out.put('F');
+        out.num<double>(canonical(n.as_floating_point()->get()));
         break;
     case toml::node_type::boolean:
-        out += 'B';
-        putNum<uint8_t>(out, n.as_boolean()->get() ? 1 : 0);
+        out.put('B');
+        out.num<uint8_t>(n.as_boolean()->get() ? 1 : 0);
         break;
     case toml::node_type::date:
-        out += 'd';
+        out.put('d');
         putDate(out, n.as_date()->get());
         break;
     case toml::node_type::time:
-        out += 't';
+        out.put('t');
         putTime(out, n.as_time()->get());
         break;
     case toml::node_type::date_time: {
         const toml::date_time& x = n.as_date_time()->get();
-        out += x.offset ? 'o' : 'l';
+        out.put(x.offset ? 'o' : 'l');
         putDate(out, x.date);
         putTime(out, x.time);
-        if (x.offset) putNum<int16_t>(out, x.offset->minutes);
+        if (x.offset) out.num<int16_t>(x.offset->minutes);
         break;
     }
     default:
@@ -253,25 +279,25 @@ void putScalar(std::string& out, const toml::node& n) {
     }
 }
 
-void encode(const toml::node& n, std::string& out) {
+void encode(const toml::node& n, FormOut& out) {
     if (const toml::table* t = n.as_table()) {
-        out += 'M';
-        putNum<uint32_t>(out, static_cast<uint32_t>(t->size()));
+        out.put('M');
+        out.num<uint32_t>(static_cast<uint32_t>(t->size()));
         const size_t len = out.size();
-        putNum<uint64_t>(out, 0);
+        out.num<uint64_t>(0);
         for (auto&& [k, child] : *t) {
-            putNum<uint32_t>(out, static_cast<uint32_t>(k.str().size()));
-            out += k.str();
+            out.num<uint32_t>(static_cast<uint32_t>(k.str().size()));
+            out.bytes(k.str());
             encode(child, out);
         }
-        patchNum<uint64_t>(out, len, out.size() - len - sizeof(uint64_t));
+        out.patch<uint64_t>(len, out.size() - len - sizeof(uint64_t));
     } else if (const toml::array* a = n.as_array()) {
-        out += 'L';
-        putNum<uint32_t>(out, static_cast<uint32_t>(a->size()));
+        out.put('L');
+        out.num<uint32_t>(static_cast<uint32_t>(a->size()));
         const size_t len = out.size();
-        putNum<uint64_t>(out, 0);
+        out.num<uint64_t>(0);
         for (auto&& child : *a) encode(child, out);
-        patchNum<uint64_t>(out, len, out.size() - len - sizeof(uint64_t));
+        out.patch<uint64_t>(len, out.size() - len - sizeof(uint64_t));
     } else {
         putScalar(out, n);
     }
@@ -366,9 +392,9 @@ bool sameForm(Form& f, const toml::node& n) {
         f.skip();
         return tag == 'S' && v.substr(5) == s->get();
     }
-    std::string bytes;  // short enough to stay in the string itself
+    FormOut bytes(15);  // short enough to stay in the string itself
     putScalar(bytes, n);
-    return f.take(bytes);
+    return f.take(bytes.view());
 }
 
 SValue formValue(Form& f) {
@@ -549,10 +575,10 @@ bool decodeKeep(std::string_view body, DecodedValue* out, int* line) {
         {
             // The decoder's tree goes as soon as its form is written.
             toml::table t = toml::parse(body);
-            impl->form.reserve(body.size());
-            encode(t, impl->form);
+            FormOut form(body.size() / 2 + 64);
+            encode(t, form);
+            impl->form = form.take();
         }
-        impl->form.shrink_to_fit();
         out->reset(std::move(impl));
         return true;
     } catch (const toml::parse_error& e) {

@@ -65,6 +65,17 @@ void KeyIndex::add(TNode* child) {
     ++used_;
 }
 
+void KeyIndex::reserve(size_t n) {
+    size_t size = 64;
+    while (size * 3 < n * 4) size *= 2;
+    if (size <= slots_.size()) return;
+    std::vector<TNode*> old(size, nullptr);
+    old.swap(slots_);
+    used_ = 0;
+    for (TNode* k : old)
+        if (k) add(k);
+}
+
 void KeyIndex::grow() {
     std::vector<TNode*> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
     old.swap(slots_);
@@ -453,6 +464,9 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     d->starts.push_back(0);
     for (size_t nl = content.find('\n'); nl != std::string_view::npos; nl = content.find('\n', nl + 1))
         d->starts.push_back(nl + 1);
+
+    // About one key per line.
+    d->keys.reserve(d->starts.size());
 
     // The model is built first: it refuses structures too deep to hand to the
     // decoder safely.

@@ -82,6 +82,8 @@ class KeyIndex {
 public:
     TNode* find(const TNode* table, std::string_view seg) const;
     void add(TNode* child);  // under child->parent, by child->seg
+    // Room for about n children without growing.
+    void reserve(size_t n);
 
 private:
     static size_t hash(const TNode* table, std::string_view seg);

@@ -5,11 +5,23 @@
 namespace tomlsplice {
 namespace {
 
-bool isBareKeyChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
+// Character classes by table: the scanner asks about every byte.
+struct Classes {
+    bool bareKey[256] = {};
+    bool bareValue[256] = {};
+    constexpr Classes() {
+        for (int c = 0; c < 256; ++c) {
+            bareKey[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                         c == '-';
+            bareValue[c] = bareKey[c] || c == '+' || c == '.' || c == ':';
+        }
+    }
+};
+constexpr Classes classes;
 
-bool isBareValueChar(char c) { return isBareKeyChar(c) || c == '+' || c == '.' || c == ':'; }
+bool isBareKeyChar(char c) { return classes.bareKey[static_cast<unsigned char>(c)]; }
+
+bool isBareValueChar(char c) { return classes.bareValue[static_cast<unsigned char>(c)]; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -57,14 +69,15 @@ void Scanner::skipWs() {
 
 void Scanner::comment() {
     comments_.push_back(pos_);
-    while (pos_ < b_.size() && b_[pos_] != '\n') ++pos_;
+    const size_t lf = b_.find('\n', pos_);
+    pos_ = lf == std::string_view::npos ? b_.size() : lf;
     // A CR right before the LF belongs to the line break, not to the comment.
     if (pos_ > 0 && pos_ < b_.size() && b_[pos_ - 1] == '\r') --pos_;
 }
 
 // Consumes LF or CR LF.
 bool Scanner::newline() {
-    if (at("\n")) {
+    if (at('\n')) {
         ++pos_;
         return true;
     }
@@ -122,15 +135,15 @@ bool Scanner::next(SNode& out) {
 bool Scanner::header(SNode& out) {
     out.start = pos_;
     ++pos_;
-    bool arrayTable = at("[");
+    bool arrayTable = at('[');
     if (arrayTable) ++pos_;
     out.kind = arrayTable ? SKind::ArrayTable : SKind::Table;
     skipWs();
     if (!key(out.keys)) return false;
-    if (!at("]")) return false;
+    if (!at(']')) return false;
     ++pos_;
     if (arrayTable) {
-        if (!at("]")) return false;
+        if (!at(']')) return false;
         ++pos_;
     }
     out.end = pos_;
@@ -141,7 +154,7 @@ bool Scanner::keyValue(SNode& out, int depth) {
     out.kind = SKind::KeyValue;
     out.start = pos_;
     if (!key(out.keys)) return false;
-    if (!at("=")) return false;
+    if (!at('=')) return false;
     ++pos_;
     skipWs();
     out.kids.emplace_back();
@@ -171,7 +184,7 @@ bool Scanner::key(std::vector<KeyPart>& parts) {
         }
         part.end = pos_;
         skipWs();
-        if (!at(".")) return true;
+        if (!at('.')) return true;
         ++pos_;
     }
 }
@@ -225,15 +238,15 @@ bool Scanner::array(SNode& out, int depth) {
     ++pos_;
     for (;;) {
         if (!skipArraySpace()) return false;
-        if (at("]")) break;
+        if (at(']')) break;
         out.kids.emplace_back();
         if (!value(out.kids.back(), depth + 1)) return false;
         if (!skipArraySpace()) return false;
-        if (at(",")) {
+        if (at(',')) {
             ++pos_;
             continue;
         }
-        if (at("]")) break;
+        if (at(']')) break;
         return false;
     }
     ++pos_;
@@ -244,7 +257,7 @@ bool Scanner::inlineTable(SNode& out, int depth) {
     out.kind = SKind::InlineTable;
     ++pos_;
     skipWs();
-    if (at("}")) {
+    if (at('}')) {
         ++pos_;
         return true;
     }
@@ -253,11 +266,11 @@ bool Scanner::inlineTable(SNode& out, int depth) {
         out.kids.emplace_back();
         if (!keyValue(out.kids.back(), depth + 1)) return false;
         skipWs();
-        if (at(",")) {
+        if (at(',')) {
             ++pos_;
             continue;
         }
-        if (at("}")) {
+        if (at('}')) {
             ++pos_;
             return true;
         }
@@ -302,13 +315,17 @@ std::string_view Scanner::kept(std::string&& text) { return store_.emplace_back(
 bool Scanner::basicString(std::string_view& text) {
     const size_t start = ++pos_;
     // Without escapes the text is the raw bytes between the quotes.
+    const size_t quote = b_.find('"', pos_);
+    if (quote == std::string_view::npos) return false;
+    std::string_view raw = b_.substr(start, quote - start);
+    constexpr auto none = std::string_view::npos;
+    if (raw.find('\\') == none && raw.find('\n') == none && raw.find('\r') == none) {
+        text = raw;
+        pos_ = quote + 1;
+        return true;
+    }
     while (pos_ < b_.size()) {
         char c = b_[pos_];
-        if (c == '"') {
-            text = b_.substr(start, pos_ - start);
-            ++pos_;
-            return true;
-        }
         if (c == '\n' || c == '\r') return false;
         if (c == '\\') break;
         ++pos_;

@@ -72,6 +72,7 @@ public:
 private:
     bool fail();
     bool at(std::string_view s) const { return b_.substr(pos_, s.size()) == s; }
+    bool at(char c) const { return pos_ < b_.size() && b_[pos_] == c; }
     void skipWs();
     void comment();
     bool newline();
