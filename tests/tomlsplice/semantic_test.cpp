@@ -150,6 +150,64 @@ TEST(ExpectUnset, EmptiedTablesFollowKept) {
     EXPECT_TRUE(equalValue(&want, &v));
 }
 
+// The kept form must hold every kind of value exactly: it reads back as the
+// decoder's own value, and a text that differs in one value alone differs.
+TEST(DecodedValue, KeepsEveryKindExactly) {
+    const std::string text =
+        "s = \"t\\u00e9xt\"\ne = ''\ni = -9223372036854775808\nf = -0.0\nn = nan\ninf = -inf\nb = true\n"
+        "od = 1979-05-27T00:32:00.999999-07:00\nld = 1979-05-27T07:32:00\nd = 1979-05-27\nt = 07:32:00.5\n"
+        "a = [[1, 2.5], [], {x = 'y'}]\n[[p]]\nq = {}\n[[p]]\n";
+    DecodedValue kept;
+    int line = 0;
+    ASSERT_TRUE(decodeKeep(text, &kept, &line));
+    const SValue want = decode(text);
+    const SValue got = toSValue(kept);
+    EXPECT_TRUE(equalValue(&want, &got));
+    const std::pair<std::string, std::string> changes[] = {
+        {"s = \"t\\u00e9xt\"", "s = \"t\\u00e9xT\""}, {"f = -0.0", "f = 0.0"},
+        {"n = nan", "n = 1.0"},                         {"i = -9223372036854775808", "i = 0"},
+        {"-07:00", "-07:01"},                           {"07:32:00.5", "07:32:00.6"},
+        {"1979-05-27\n", "1979-05-28\n"},              {"[[1, 2.5], []", "[[1, 2.5], [3]"},
+        {"q = {}", "q = {r = 1}"},                      {"x = 'y'", "x = 'y', z = 1"},
+    };
+    for (const auto& [from, to] : changes) {
+        std::string other = text;
+        other.replace(other.find(from), from.size(), to);
+        EXPECT_EQ(decodeAsSet(other, kept, {}, SValue{}, &line), Decoded::differs) << to;
+    }
+    EXPECT_EQ(decodeAsSet(text, kept, {}, SValue{}, &line), Decoded::matches);
+    EXPECT_EQ(decodeAsSet("n = nan\n", kept, {}, SValue{}, &line), Decoded::differs);
+}
+
+// Removals inside arrays of tables and arrays: an emptied element stays.
+TEST(DecodeAsUnset, InsideArrays) {
+    const std::string oldText = "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n";
+    DecodedValue kept;
+    int line = 0;
+    ASSERT_TRUE(decodeKeep(oldText, &kept, &line));
+    auto keepNone = [](const std::vector<std::string>&) { return false; };
+    struct Case {
+        std::vector<std::string> path;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"p", "0", "x"}, "[[p]]\n[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n"},
+        {{"p", "0", "x"}, "[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n"},  // the element went too
+        {{"p", "1", "y"}, "[[p]]\nx = 1\n[[p]]\nx = 2\n[q]\nr = 1\n"},
+        {{"p", "1", "y"}, "[[p]]\nx = 1\n[[p]]\nx = 3\n[q]\nr = 1\n"},
+        {{"q", "r"}, "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n"},  // q emptied and not kept
+        {{"q", "r"}, "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n[q]\n"},
+    };
+    for (const auto& c : cases) {
+        SValue expected = decode(oldText);
+        expectUnset(expected, c.path, keepNone);
+        SValue got = decode(c.text);
+        const bool want = equalValue(&expected, &got);
+        EXPECT_EQ(decodeAsUnset(c.text, kept, c.path, keepNone, &line), want ? Decoded::matches : Decoded::differs)
+            << c.text;
+    }
+}
+
 TEST(Decode, FailureCarriesLine) {
     SValue v;
     int line = 0;
