@@ -1,8 +1,10 @@
 #include "tomlsplice/model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 #include "tomlsplice/scanner.h"
 
@@ -36,62 +38,75 @@ const TNode* TNode::element(size_t i) const {
     return e;
 }
 
-size_t KeyIndex::hash(const TNode* table, std::string_view seg) {
-    // FNV-1a over the key, mixed with the table's address.
-    uint64_t h = 1469598103934665603ULL ^ (reinterpret_cast<uintptr_t>(table) >> 4);
-    for (char c : seg) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
+uint64_t KeyIndex::hash(const TNode* table, std::string_view seg) {
+    // Eight bytes at a time, each step mixed by a multiply; the table's
+    // address seeds it.
+    uint64_t h = (reinterpret_cast<uintptr_t>(table) >> 3) * 0x9E3779B97F4A7C15ULL ^ seg.size();
+    size_t i = 0;
+    for (; i + 8 <= seg.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, seg.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
     }
-    return static_cast<size_t>(h ^ (h >> 29));
+    uint64_t w = 0;
+    if (i < seg.size()) std::memcpy(&w, seg.data() + i, seg.size() - i);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 29);
 }
 
 TNode* KeyIndex::find(const TNode* table, std::string_view seg) const {
     if (slots_.empty()) return nullptr;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash(table, seg) & mask;; i = (i + 1) & mask) {
+    const uint64_t h = hash(table, seg);
+    const auto tag = static_cast<uint32_t>(h >> 32);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
         TNode* n = slots_[i];
         if (!n) return nullptr;
-        if (n->parent == table && n->seg == seg) return n;
+        if (tags_[i] == tag && n->parent == table && n->seg == seg) return n;
     }
 }
 
-void KeyIndex::add(TNode* child) {
-    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+void KeyIndex::put(TNode* child, uint64_t h) {
     const size_t mask = slots_.size() - 1;
-    size_t i = hash(child->parent, child->seg) & mask;
+    size_t i = h & mask;
     while (slots_[i]) i = (i + 1) & mask;
     slots_[i] = child;
+    tags_[i] = static_cast<uint32_t>(h >> 32);
     ++used_;
+}
+
+void KeyIndex::add(TNode* child) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) resize(slots_.empty() ? 64 : slots_.size() * 2);
+    put(child, hash(child->parent, child->seg));
 }
 
 void KeyIndex::reserve(size_t n) {
     size_t size = 64;
     while (size * 3 < n * 4) size *= 2;
-    if (size <= slots_.size()) return;
-    std::vector<TNode*> old(size, nullptr);
-    old.swap(slots_);
-    used_ = 0;
-    for (TNode* k : old)
-        if (k) add(k);
+    if (size > slots_.size()) resize(size);
 }
 
-void KeyIndex::grow() {
-    std::vector<TNode*> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
+void KeyIndex::resize(size_t size) {
+    std::vector<TNode*> old(size, nullptr);
     old.swap(slots_);
+    tags_.assign(size, 0);
     used_ = 0;
     for (TNode* n : old)
-        if (n) add(n);
+        if (n) put(n, hash(n->parent, n->seg));
 }
+
+// Chunks are freed without running destructors.
+static_assert(std::is_trivially_destructible_v<TNode>);
 
 TNode* Arena::make() {
     if (used_ == size_) {
-        // Chunks double up to a size where one allocation serves thousands of nodes.
+        // Chunks double up to a size where one allocation serves many thousands of nodes.
         size_ = size_ == 0 ? 64 : std::min<size_t>(size_ * 2, 8192);
-        chunks_.push_back(std::make_unique<TNode[]>(size_));
+        chunks_.emplace_back(static_cast<TNode*>(::operator new(size_ * sizeof(TNode))));
         used_ = 0;
     }
-    return &chunks_.back()[used_++];
+    return new (chunks_.back().get() + used_++) TNode;
 }
 
 std::vector<std::string> Doc::rel(const TNode* dotted) const {

@@ -86,19 +86,27 @@ public:
     void reserve(size_t n);
 
 private:
-    static size_t hash(const TNode* table, std::string_view seg);
-    void grow();
+    static uint64_t hash(const TNode* table, std::string_view seg);
+    void resize(size_t slots);
+    void put(TNode* child, uint64_t hash);
+    // Beside each slot the upper half of its key's hash, so that a probe
+    // touches a node only when that matches.
     std::vector<TNode*> slots_;
+    std::vector<uint32_t> tags_;
     size_t used_ = 0;
 };
 
-// Nodes in chunks that never move.
+// Nodes in chunks that never move. A chunk is raw memory until its nodes are
+// made, so the unused end of the last one is never touched.
 class Arena {
 public:
     TNode* make();
 
 private:
-    std::vector<std::unique_ptr<TNode[]>> chunks_;
+    struct Free {
+        void operator()(TNode* p) const { ::operator delete(static_cast<void*>(p)); }
+    };
+    std::vector<std::unique_ptr<TNode, Free>> chunks_;
     size_t size_ = 0;  // of the last chunk
     size_t used_ = 0;  // of the last chunk
 };
