@@ -462,6 +462,35 @@ errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string_v
     return s;
 }
 
+// How deep a value reaches below the key that holds it, at most.
+size_t valueDepth(const SNode& v) {
+    size_t deepest = 0;
+    if (v.kind == SKind::Array)
+        for (const SNode& e : v.kids) deepest = std::max(deepest, 1 + valueDepth(e));
+    if (v.kind == SKind::InlineTable)
+        for (const SNode& kv : v.kids) deepest = std::max(deepest, kv.keys.size() + valueDepth(kv.kids.front()));
+    return deepest;
+}
+
+// Whether the scanner alone shows that no table of the text lies deeper than
+// the model allows (counting every header part twice, for the [[...]]
+// element it may step into). Then the decoder may safely go first.
+bool shallow(std::string_view body) {
+    TextStore texts;
+    Scanner sc(body, texts);
+    SNode e;
+    size_t header = 0;
+    while (sc.next(e)) {
+        if (e.kind == SKind::Table || e.kind == SKind::ArrayTable) {
+            header = 2 * e.keys.size();
+            if (header > maxKeyDepth) return false;
+        } else if (header + e.keys.size() + valueDepth(e.kids.front()) > maxKeyDepth) {
+            return false;
+        }
+    }
+    return !sc.failed() && !sc.tooDeep();
+}
+
 }  // namespace
 
 errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode) {
@@ -483,8 +512,12 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     // About one key per line.
     d->keys.reserve(d->starts.size());
 
-    // The model is built first: it refuses structures too deep to hand to the
-    // decoder safely.
+    // The decoder must never see structures too deep for it, which the model
+    // refuses; so the model is built first, unless a text only validated is
+    // plainly shallow: then the decoder's tree is gone before the model grows.
+    const bool decodeFirst = decode == Decode::check && shallow(content);
+    int line = 0;
+    bool decoded = decodeFirst && decodeTOML(content, nullptr, &line);
     Builder b(*d);
     errs::Error built;
     try {
@@ -501,9 +534,8 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
         if (built) return built;
         return d;
     }
-    int line = 0;
-    const bool decoded = decode == Decode::keep ? decodeKeep(content, &d->old, &line)
-                                                : decodeTOML(content, nullptr, &line);
+    if (!decodeFirst)
+        decoded = decode == Decode::keep ? decodeKeep(content, &d->old, &line) : decodeTOML(content, nullptr, &line);
     if (!decoded) {
         if (errs::As<dupError>(built)) return built;
         if (line > 0) return errs::Errorf("hibás TOML (%d. sor)", line);

@@ -156,6 +156,38 @@ TEST(Parse, StructuresTheModelCannotFollow) {
               "nem támogatott TOML-forma: a szerkesztő ezt a szerkezetet nem tudja követni (a (1. sor))");
 }
 
+// A text only validated may be decoded before its model is built; every
+// outcome must be the one of the model-first order an edit uses.
+TEST(Parse, ValidatingOnlyGivesTheSameOutcomes) {
+    std::string longKey = "a";
+    for (int i = 0; i < 200; ++i) longKey += ".a";
+    std::string deepInline = "x = ";
+    for (int i = 0; i < 60; ++i) deepInline += "{a.b = ";
+    deepInline += "1" + std::string(60, '}') + "\n";
+    const std::string texts[] = {
+        "a = 1\nb = 2\n",
+        "a = 1\nb = \n",                                   // not TOML
+        "a = 1\na = 2\n",                                  // duplicate key
+        "[t]\nx = 1\n[t]\n",                              // duplicate table
+        "a = 1\n[a.b]\n",                                  // a structure the model refuses
+        "[" + longKey + "]\n",
+        longKey + " = 1\n",
+        "[[p]]\n[p.q]\n" + longKey.substr(0, 189) + " = 1\n",
+        deepInline,
+        "x = " + std::string(150, '[') + std::string(150, ']') + "\n",
+        "a = [1,\n",                                        // the scan stops early
+    };
+    for (const std::string& t : texts) {
+        auto edit = parse(t, Decode::keep);
+        auto check = parse(t, Decode::check);
+        ASSERT_EQ(edit.ok(), check.ok()) << t;
+        if (edit.ok()) continue;
+        EXPECT_EQ(check.error().text(), edit.error().text()) << t;
+        EXPECT_EQ(errs::Is(check.error(), ErrUnsupported), errs::Is(edit.error(), ErrUnsupported)) << t;
+        EXPECT_EQ(errs::Is(check.error(), ErrDuplicate), errs::Is(edit.error(), ErrDuplicate)) << t;
+    }
+}
+
 TEST(Parse, EmptyContentIsAnEmptyDocument) {
     auto d = mustParse("");
     EXPECT_FALSE(d->old.empty());
