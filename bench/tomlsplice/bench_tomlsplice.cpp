@@ -58,7 +58,7 @@ void run(benchmark::State& state, F&& op) {
         op(text);
         total += seconds(t0);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["x_decode"] = total / static_cast<double>(state.iterations()) / base;
 }
 
@@ -72,6 +72,28 @@ void BM_Decode(benchmark::State& state) {
 
 void BM_Leaves(benchmark::State& state) {
     run(state, [](const std::string& t) { benchmark::DoNotOptimize(tomlsplice::Leaves(t)); });
+}
+
+// The command-line jobs: read one value, and write one value of a document
+// parsed for editing (goals: 1.5 and 2.5 toml++ parses).
+void BM_Get(benchmark::State& state) {
+    run(state, [](const std::string& t) {
+        auto d = tomlsplice::Document::Parse(t, false);
+        if (!d.ok()) std::abort();
+        auto f = d.value().Lookup({"service_100", "host"});
+        if (!f.ok() || f.value().kind != tomlsplice::KindScalar) std::abort();
+        benchmark::DoNotOptimize(f);
+    });
+}
+
+void BM_DocumentSet(benchmark::State& state) {
+    run(state, [](const std::string& t) {
+        auto d = tomlsplice::Document::Parse(t, true);
+        if (!d.ok()) std::abort();
+        auto r = d.value().Set({"service_100", "port"}, int64_t{99999});
+        if (!r.ok()) std::abort();
+        benchmark::DoNotOptimize(r);
+    });
 }
 
 void BM_SetInPlace(benchmark::State& state) {
@@ -102,6 +124,8 @@ void BM_Unset(benchmark::State& state) {
 
 BENCHMARK(BM_Decode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Leaves)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Get)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSet)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetInPlace)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetNewKey)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unset)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

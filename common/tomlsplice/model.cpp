@@ -509,8 +509,8 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     for (size_t nl = content.find('\n'); nl != std::string_view::npos; nl = content.find('\n', nl + 1))
         d->starts.push_back(nl + 1);
 
-    // About one key per line.
-    d->keys.reserve(d->starts.size());
+    // Room for a key on every other line; more makes it grow.
+    d->keys.reserve(d->starts.size() / 2);
 
     // The decoder must never see structures too deep for it, which the model
     // refuses; so the model is built first, unless a text only validated is
