@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 
 #include "tomlsplice/semantic.h"
 
@@ -111,36 +113,56 @@ TEST(DecodeAsSet, AgreesWithExpectSet) {
     EXPECT_EQ(line, 1);
 }
 
-// decodeAsUnset must agree with expectUnset followed by equalValue.
-TEST(DecodeAsUnset, AgreesWithExpectUnset) {
-    const std::string oldText = "x = 1\n[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n";
-    DecodedValue kept;
+struct UnsetCase {
+    std::vector<std::string> path;
+    std::string text;
+};
+
+// decodeAsUnset against the kept value of oldText must agree with expectUnset
+// followed by equalValue.
+void unsetAgrees(const std::string& oldText, const std::function<bool(const std::vector<std::string>&)>& kept,
+                 std::initializer_list<UnsetCase> cases) {
+    DecodedValue value;
     int line = 0;
-    ASSERT_TRUE(decodeKeep(oldText, &kept, &line));
-    auto keepTop = [](const std::vector<std::string>& p) { return p.size() == 1; };
-    struct Case {
-        std::vector<std::string> path;
-        std::string text;
-    };
-    const Case cases[] = {
-        {{"a", "b", "c"}, "x = 1\n[a]\n[d]\ne = 1.0\nf = 1979-05-27\n"},
-        {{"a", "b", "c"}, "x = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},              // a should stay
-        {{"a", "b", "c"}, "x = 1\n[a.b]\n[d]\ne = 1.0\nf = 1979-05-27\n"},      // a.b should go
-        {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\nf = 1979-05-27\n"},
-        {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\nf = 1979-05-28\n"},
-        {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\ne = 1\nf = 1979-05-27\n"},
-        {{"x"}, "[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},
-        {{"x"}, "x = 1\n[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},     // nothing removed
-    };
+    ASSERT_TRUE(decodeKeep(oldText, &value, &line));
     for (const auto& c : cases) {
         SValue expected = decode(oldText);
-        expectUnset(expected, c.path, keepTop);
+        expectUnset(expected, c.path, kept);
         SValue got = decode(c.text);
         const bool want = equalValue(&expected, &got);
-        EXPECT_EQ(decodeAsUnset(c.text, kept, c.path, keepTop, &line), want ? Decoded::matches : Decoded::differs)
+        EXPECT_EQ(decodeAsUnset(c.text, value, c.path, kept, &line), want ? Decoded::matches : Decoded::differs)
             << c.text;
     }
-    EXPECT_EQ(decodeAsUnset("x = \n", kept, {"x"}, keepTop, &line), Decoded::invalid);
+    EXPECT_EQ(decodeAsUnset("x = \n", value, cases.begin()->path, kept, &line), Decoded::invalid);
+}
+
+TEST(DecodeAsUnset, AgreesWithExpectUnset) {
+    auto keepTop = [](const std::vector<std::string>& p) { return p.size() == 1; };
+    unsetAgrees("x = 1\n[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n", keepTop,
+                {
+                    {{"a", "b", "c"}, "x = 1\n[a]\n[d]\ne = 1.0\nf = 1979-05-27\n"},
+                    {{"a", "b", "c"}, "x = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},          // a should stay
+                    {{"a", "b", "c"}, "x = 1\n[a.b]\n[d]\ne = 1.0\nf = 1979-05-27\n"},  // a.b should go
+                    {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\nf = 1979-05-27\n"},
+                    {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\nf = 1979-05-28\n"},
+                    {{"d", "e"}, "x = 1\n[a.b]\nc = 1\n[d]\ne = 1\nf = 1979-05-27\n"},
+                    {{"x"}, "[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},
+                    {{"x"}, "x = 1\n[a.b]\nc = 1\n[d]\ne = 1.0\nf = 1979-05-27\n"},  // nothing removed
+                });
+}
+
+// Removals inside arrays of tables: an emptied element stays.
+TEST(DecodeAsUnset, InsideArrays) {
+    auto keepNone = [](const std::vector<std::string>&) { return false; };
+    unsetAgrees("[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n", keepNone,
+                {
+                    {{"p", "0", "x"}, "[[p]]\n[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n"},
+                    {{"p", "0", "x"}, "[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n"},  // the element went too
+                    {{"p", "1", "y"}, "[[p]]\nx = 1\n[[p]]\nx = 2\n[q]\nr = 1\n"},
+                    {{"p", "1", "y"}, "[[p]]\nx = 1\n[[p]]\nx = 3\n[q]\nr = 1\n"},
+                    {{"q", "r"}, "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n"},  // q emptied and not kept
+                    {{"q", "r"}, "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n[q]\n"},
+                });
 }
 
 TEST(ExpectUnset, EmptiedTablesFollowKept) {
@@ -177,35 +199,6 @@ TEST(DecodedValue, KeepsEveryKindExactly) {
     }
     EXPECT_EQ(decodeAsSet(text, kept, {}, SValue{}, &line), Decoded::matches);
     EXPECT_EQ(decodeAsSet("n = nan\n", kept, {}, SValue{}, &line), Decoded::differs);
-}
-
-// Removals inside arrays of tables and arrays: an emptied element stays.
-TEST(DecodeAsUnset, InsideArrays) {
-    const std::string oldText = "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n";
-    DecodedValue kept;
-    int line = 0;
-    ASSERT_TRUE(decodeKeep(oldText, &kept, &line));
-    auto keepNone = [](const std::vector<std::string>&) { return false; };
-    struct Case {
-        std::vector<std::string> path;
-        std::string text;
-    };
-    const Case cases[] = {
-        {{"p", "0", "x"}, "[[p]]\n[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n"},
-        {{"p", "0", "x"}, "[[p]]\nx = 2\ny = 3\n[q]\nr = 1\n"},  // the element went too
-        {{"p", "1", "y"}, "[[p]]\nx = 1\n[[p]]\nx = 2\n[q]\nr = 1\n"},
-        {{"p", "1", "y"}, "[[p]]\nx = 1\n[[p]]\nx = 3\n[q]\nr = 1\n"},
-        {{"q", "r"}, "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n"},  // q emptied and not kept
-        {{"q", "r"}, "[[p]]\nx = 1\n[[p]]\nx = 2\ny = 3\n[q]\n"},
-    };
-    for (const auto& c : cases) {
-        SValue expected = decode(oldText);
-        expectUnset(expected, c.path, keepNone);
-        SValue got = decode(c.text);
-        const bool want = equalValue(&expected, &got);
-        EXPECT_EQ(decodeAsUnset(c.text, kept, c.path, keepNone, &line), want ? Decoded::matches : Decoded::differs)
-            << c.text;
-    }
 }
 
 TEST(Decode, FailureCarriesLine) {
