@@ -10,6 +10,7 @@
 
 #include <toml++/toml.h>
 
+#include "tomlsplice/form.h"
 #include "tomlsplice/semantic.h"
 
 namespace tomlsplice {
@@ -168,58 +169,12 @@ Decoded decodeAsSet(std::string_view body, const SValue& old, const std::vector<
     return decodeWith(body, [&](const toml::table& t) { return setFrom(old, t, path, 0, value); }, line);
 }
 
-// The kept value of a decoded text, in a compact canonical form instead of the
-// decoder's tree (which costs several times the text): one tag byte per value,
-// then
-//   'M' table: u32 count, u64 byte length of the entries, then per entry
-//       u32 key length, the key, the value; keys in the decoder's order;
-//   'L' array: u32 count, u64 byte length, the elements;
-//   'S' u32 length, the bytes; 'I' i64; 'F' double (every NaN alike); 'B' u8;
-//   'd' date, 't' time, 'l' local and 'o' offset date-time: their fields.
-// Equal values have equal forms, so a scalar compares by its bytes, and a
-// proof walks a new decoder tree against the form without the old tree.
+// The kept value, in the form form.h describes.
 struct DecodedValue::Impl {
     std::string form;
 };
 
 namespace {
-
-// Writes a form: fixed-size fields go in with a plain copy, without the
-// bookkeeping of a string append for each.
-class FormOut {
-public:
-    explicit FormOut(size_t reserve) { buf_.resize(reserve); }
-
-    void put(char c) { *room(1) = c; }
-    template <class T>
-    void num(T v) {
-        std::memcpy(room(sizeof(T)), &v, sizeof(T));
-    }
-    void bytes(std::string_view s) {
-        if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
-    }
-    size_t size() const { return n_; }
-    template <class T>
-    void patch(size_t at, T v) {
-        std::memcpy(buf_.data() + at, &v, sizeof(T));
-    }
-    std::string_view view() const { return std::string_view(buf_).substr(0, n_); }
-    std::string take() {
-        buf_.resize(n_);
-        buf_.shrink_to_fit();
-        return std::move(buf_);
-    }
-
-private:
-    char* room(size_t k) {
-        if (n_ + k > buf_.size()) buf_.resize(std::max(buf_.size() * 2, n_ + k + 64));
-        char* p = buf_.data() + n_;
-        n_ += k;
-        return p;
-    }
-    std::string buf_;
-    size_t n_ = 0;
-};
 
 double canonical(double d) { return std::isnan(d) ? std::numeric_limits<double>::quiet_NaN() : d; }
 
@@ -303,70 +258,6 @@ void encode(const toml::node& n, FormOut& out) {
     }
 }
 
-// A cursor over a kept form.
-class Form {
-public:
-    explicit Form(std::string_view f) : f_(f) {}
-
-    char tag() const { return f_[p_]; }
-    // Of a table or an array, after its tag: the count; moves to the entries.
-    uint32_t open() {
-        ++p_;
-        uint32_t n = num<uint32_t>();
-        p_ += sizeof(uint64_t);
-        return n;
-    }
-    std::string_view key() {
-        const auto n = num<uint32_t>();
-        std::string_view k = f_.substr(p_, n);
-        p_ += n;
-        return k;
-    }
-    // Moves past one value.
-    void skip() { p_ += size(); }
-    // The bytes of one value, from its tag on.
-    std::string_view value() const { return f_.substr(p_, size()); }
-    // Consumes one scalar value and tells whether it is the one of bytes.
-    bool take(std::string_view bytes) {
-        std::string_view v = value();
-        p_ += v.size();
-        return v == bytes;
-    }
-
-private:
-    template <class T>
-    T num() {
-        T v;
-        std::memcpy(&v, f_.data() + p_, sizeof(T));
-        p_ += sizeof(T);
-        return v;
-    }
-    template <class T>
-    T numAt(size_t at) const {
-        T v;
-        std::memcpy(&v, f_.data() + at, sizeof(T));
-        return v;
-    }
-    size_t size() const {
-        switch (f_[p_]) {
-        case 'M':
-        case 'L': return 1 + 4 + 8 + static_cast<size_t>(numAt<uint64_t>(p_ + 5));
-        case 'S': return 1 + 4 + numAt<uint32_t>(p_ + 1);
-        case 'I':
-        case 'F': return 9;
-        case 'B': return 2;
-        case 'd': return 5;
-        case 't': return 8;
-        case 'l': return 12;
-        case 'o': return 14;
-        default: return 1;
-        }
-    }
-
-    std::string_view f_;
-    size_t p_ = 0;
-};
-
 // Whether the value under f is the node, as equalValue says; consumes it.
 bool sameForm(Form& f, const toml::node& n) {
     const char tag = f.tag();
@@ -395,78 +286,6 @@ bool sameForm(Form& f, const toml::node& n) {
     FormOut bytes(15);  // short enough to stay in the string itself
     putScalar(bytes, n);
     return f.take(bytes.view());
-}
-
-SValue formValue(Form& f) {
-    SValue v;
-    const char tag = f.tag();
-    if (tag == 'M') {
-        v.type = SValue::Map;
-        for (uint32_t i = f.open(); i > 0; --i) {
-            std::string k(f.key());
-            v.map.emplace(std::move(k), formValue(f));
-        }
-        return v;
-    }
-    if (tag == 'L') {
-        v.type = SValue::List;
-        for (uint32_t i = f.open(); i > 0; --i) v.list.push_back(formValue(f));
-        return v;
-    }
-    // A scalar decodes again through the decoder's own reading of its form.
-    std::string_view bytes = f.value();
-    f.skip();
-    auto num = [&](size_t at, auto zero) {
-        std::memcpy(&zero, bytes.data() + at, sizeof zero);
-        return zero;
-    };
-    auto date = [&](size_t at) {
-        v.t.year = num(at, uint16_t{});
-        v.t.month = num(at + 2, uint8_t{});
-        v.t.day = num(at + 3, uint8_t{});
-    };
-    auto time = [&](size_t at) {
-        v.t.hour = num(at, uint8_t{});
-        v.t.minute = num(at + 1, uint8_t{});
-        v.t.second = num(at + 2, uint8_t{});
-        v.t.nanosecond = num(at + 3, uint32_t{});
-    };
-    switch (tag) {
-    case 'S': v.type = SValue::Str; v.s.assign(bytes.substr(5)); break;
-    case 'I': v.type = SValue::Int; v.i = num(1, int64_t{}); break;
-    case 'F': v.type = SValue::Float; v.f = num(1, double{}); break;
-    case 'B': v.type = SValue::Bool; v.b = num(1, uint8_t{}) != 0; break;
-    case 'd': v.type = SValue::Time; v.t.kind = DateTime::LocalDate; date(1); break;
-    case 't': v.type = SValue::Time; v.t.kind = DateTime::LocalTime; time(1); break;
-    case 'l': v.type = SValue::Time; v.t.kind = DateTime::LocalDateTime; date(1); time(5); break;
-    case 'o':
-        v.type = SValue::Time;
-        v.t.kind = DateTime::OffsetDateTime;
-        date(1);
-        time(5);
-        v.t.offsetMinutes = num(12, int16_t{});
-        break;
-    default: break;
-    }
-    return v;
-}
-
-// Moves f from a table or an array to its member seg; false when there is none.
-bool stepForm(Form& f, const std::string& seg) {
-    const char tag = f.tag();
-    if (tag == 'M') {
-        for (uint32_t i = f.open(); i > 0; --i) {
-            if (f.key() == seg) return true;
-            f.skip();
-        }
-        return false;
-    }
-    int64_t at = 0;
-    if (tag != 'L' || !index(seg, &at)) return false;
-    const uint32_t count = f.open();
-    if (static_cast<uint64_t>(at) >= count) return false;
-    for (int64_t i = 0; i < at; ++i) f.skip();
-    return true;
 }
 
 // Whether got is the form's value with path[k..] set to value, as expectSet
