@@ -79,6 +79,9 @@ errs::Result<File> OpenFile(const std::string& path, Access access) {
         return osError("open", path, static_cast<int>(code));
     }
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return notRegular(path, h.get(), nullptr);
+    // Refused even where the system let it open (a privileged user on some
+    // systems), as the attribute says.
+    if (access == Access::ReadWrite && isReadOnly(h.get())) return osError("open", path, ERROR_ACCESS_DENIED);
     int fd = descriptorOf(h.release());
     if (fd < 0) return osError("open", path, ERROR_TOO_MANY_OPEN_FILES);
     return File(fd, path);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -70,9 +71,12 @@ DWORD attributesFor(uint32_t perm) {
     return IsReadOnlyMode(perm & 0777) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
 }
 
-// A write handle as a WriteHandle; only regular files are kept.
+// A write handle as a WriteHandle; only regular files are kept, and a
+// read-only one is refused even where the system let it open (a privileged
+// user on some systems).
 errs::Result<WriteHandle> adopt(ScopedHandle& h, const std::string& path) {
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return osError("open", path, ERROR_INVALID_FUNCTION);
+    if (isReadOnly(h.get())) return osError("open", path, ERROR_ACCESS_DENIED);
     int fd = descriptorOf(h.release());
     if (fd < 0) return osError("open", path, ERROR_TOO_MANY_OPEN_FILES);
     return WriteHandle(fd, path);
@@ -127,8 +131,6 @@ errs::Result<WriteHandle> OpenForOverwrite(const std::string& path, uint32_t per
     BY_HANDLE_FILE_INFORMATION bh{};
     if (!::GetFileInformationByHandle(h.get(), &bh)) return lastError("open", path);
     if (bh.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return osError("open", path, ERROR_CANT_RESOLVE_FILENAME);
-    // Only a file created read-only just now gets this far.
-    if (bh.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return osError("open", path, ERROR_ACCESS_DENIED);
     auto opened = adopt(h, path);
     if (!opened.ok()) return opened.error();
     if (auto err = opened.value().Truncate()) return err;
@@ -239,10 +241,15 @@ errs::Result<std::string> RealPath(const std::string& path) {
     ScopedHandle h(openForQuery(wide.value()));
     if (!h.valid()) return lastError("realpath", path);
     std::wstring buf(512, L'\0');
-    DWORD n = ::GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()), 0);
-    if (n >= buf.size()) {
-        buf.assign(n + 1, L'\0');
+    DWORD n = 0;
+    // The length asked for is given back when the buffer is too small; some
+    // systems only say that more is needed.
+    for (int attempt = 0; attempt < 8; ++attempt) {
         n = ::GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()), 0);
+        if (n != 0 && n < buf.size()) break;
+        if (n == 0 && ::GetLastError() != ERROR_MORE_DATA && ::GetLastError() != ERROR_NOT_ENOUGH_MEMORY)
+            return lastError("realpath", path);
+        buf.assign(std::max<size_t>(n + 1, buf.size() * 2), L'\0');
     }
     if (n == 0 || n >= buf.size()) return lastError("realpath", path);
     buf.resize(n);

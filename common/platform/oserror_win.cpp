@@ -48,6 +48,7 @@ std::string describe(int code) {
         case ERROR_BROKEN_PIPE:
         case ERROR_NO_DATA: return "a csővezeték másik vége lezárult";
         case ERROR_INVALID_HANDLE: return "érvénytelen leíró";
+        case ERROR_MORE_DATA: return "több adat áll rendelkezésre, mint amennyi elfér";
         case ERROR_NO_UNICODE_TRANSLATION: return "az útvonal nem érvényes UTF-8 szöveg";
         default: break;
     }

@@ -105,6 +105,12 @@ errs::Result<FileInfo> handleInfo(HANDLE h, const std::string& path, bool report
     return fi;
 }
 
+bool isReadOnly(HANDLE h) {
+    FILE_BASIC_INFO info{};
+    return ::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) &&
+           (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 int descriptorOf(HANDLE h) {
     int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
     if (fd < 0) ::CloseHandle(h);

@@ -50,6 +50,9 @@ HANDLE openForQuery(const std::wstring& path, DWORD flags = 0);
 // when asked (Lstat).
 errs::Result<FileInfo> handleInfo(HANDLE h, const std::string& path, bool reportLinks);
 
+// Whether the open file carries the read-only attribute.
+bool isReadOnly(HANDLE h);
+
 // A C runtime descriptor that owns h; -1 (and h closed) on failure.
 int descriptorOf(HANDLE h);
 HANDLE handleOf(int fd);
