@@ -186,8 +186,11 @@ header_only nlohmann_json "$(debian_version nlohmann-json3-dev)" nlohmann ""
 header_only tomlplusplus "$(debian_version libtomlplusplus-dev)" "toml++" \
   "TOML_HEADER_ONLY=1;TOML_ENABLE_WINDOWS_COMPAT=0"
 
+# -O2 as in the Linux build: GCC 12 warns falsely at -O3 (-Wrestrict in
+# std::string), and warnings are errors.
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRIX_WINDOWS_DEPS="$deps" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DBRIX_TESTS=ON -DBRIX_WERROR=ON >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
