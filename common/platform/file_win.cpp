@@ -135,23 +135,6 @@ errs::Result<size_t> File::ReadAt(uint64_t offset, char* buf, size_t size) const
     return done;
 }
 
-errs::Result<std::string> File::ReadAll() const {
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(handleOf(fd_), &size)) return lastError("stat", path_);
-    std::string data(static_cast<size_t>(size.QuadPart > 0 ? size.QuadPart : 0), '\0');
-    size_t len = 0;
-    for (;;) {
-        if (len == data.size()) data.resize(data.size() + (1 << 16));
-        auto n = ReadAt(len, data.data() + len, data.size() - len);
-        if (!n.ok()) return n.error();
-        len += n.value();
-        // A short read is the end of the file.
-        if (len < data.size()) break;
-    }
-    data.resize(len);
-    return data;
-}
-
 errs::Error File::WriteAt(uint64_t offset, std::string_view data) {
     while (!data.empty()) {
         OVERLAPPED ov = at(offset);
