@@ -44,7 +44,9 @@ install_packages() {
 # apt-get source needs deb-src entries; they are added for the very archive
 # the machine installs its packages from.
 enable_source_packages() {
-  if apt-cache showsrc libyaml 2>/dev/null | grep -q '^Package:'; then return; fi
+  local known
+  known=$(apt-cache showsrc "$1" 2>/dev/null || true)
+  [[ $known == *"Package: $1"* ]] && return
   local list=/etc/apt/sources.list.d/debian.sources
   local src=/etc/apt/sources.list.d/brix-deb-src.sources
   echo "adding the Debian source package entries: $src"
@@ -63,6 +65,7 @@ fetch_source() {
   mkdir -p "$deps/src"
   dir=$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" -print -quit)
   if [[ -z $dir ]]; then
+    enable_source_packages "$pkg" >&2
     (cd "$deps/src" && apt-get source -qq "$pkg" >&2)
     dir=$(find "$deps/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" -print -quit)
   fi
@@ -176,7 +179,6 @@ debian_version() {
 }
 
 install_packages
-enable_source_packages
 build_libyaml
 build_utf8proc
 build_googletest
