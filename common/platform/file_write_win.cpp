@@ -216,7 +216,8 @@ errs::Error MkdirAll(const std::string& path, uint32_t) {
     while (!p.empty()) {
         auto info = Stat(p);
         if (info.ok()) {
-            if (!info.value().isDir) return osError("mkdir", p, ERROR_DIRECTORY);
+            // A file where a folder should be: the path cannot be found.
+            if (!info.value().isDir) return osError("mkdir", p, ERROR_PATH_NOT_FOUND);
             break;
         }
         if (!errs::Is(info.error(), ErrNotExist)) return osError("mkdir", p, errs::As<OsError>(info.error())->code);

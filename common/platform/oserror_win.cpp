@@ -22,7 +22,7 @@ std::string describe(int code) {
         case ERROR_PRIVILEGE_NOT_HELD: return "hozzáférés megtagadva";
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return "a fájl már létezik";
-        case ERROR_DIRECTORY: return "ez egy könyvtár";
+        case ERROR_DIRECTORY: return "a könyvtárnév érvénytelen";
         case ERROR_SHARING_VIOLATION: return "a fájlt egy másik folyamat használja";
         case ERROR_LOCK_VIOLATION: return "a fájl egy részét egy másik folyamat zárolja";
         case ERROR_DISK_FULL:

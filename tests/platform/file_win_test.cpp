@@ -6,6 +6,7 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <iostream>
@@ -273,6 +274,38 @@ TEST(WinFiles, RenameReplacesAndNoReplaceRefuses) {
     EXPECT_TRUE(errs::Is(refused, platform::ErrExist)) << refused.text();
     EXPECT_EQ(get(b), "új");
     EXPECT_EQ(get(c), "harmadik");
+}
+
+TEST(WinFiles, TemporaryFilesAndDirectories) {
+    TempDir dir;
+    const std::string nested = dir.path() + "\\új\\mappa";
+    ASSERT_FALSE(platform::MkdirAll(nested + "\\", 0755));
+    EXPECT_FALSE(platform::MkdirAll(nested, 0755));  // already there
+    EXPECT_TRUE(platform::Stat(nested).value().isDir);
+    put(nested + "\\f.ini", "");
+    auto blocked = platform::MkdirAll(nested + "\\f.ini\\x", 0755);
+    ASSERT_TRUE(blocked);
+    EXPECT_TRUE(errs::Is(blocked, platform::ErrNotExist)) << blocked.text();
+    EXPECT_EQ(blocked.text(),
+              nested + "\\f.ini: a rendszer nem találja a megadott elérési utat (könyvtár létrehozása)");
+
+    auto a = platform::CreateTemp(nested, ".f.ini.", ".tmp");
+    auto b = platform::CreateTemp(nested, ".f.ini.", ".tmp");
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_NE(a.value().path, b.value().path);
+    EXPECT_TRUE(a.value().path.starts_with(nested + "\\.f.ini.")) << a.value().path;
+    EXPECT_TRUE(a.value().path.ends_with(".tmp")) << a.value().path;
+    EXPECT_EQ(platform::Stat(a.value().path).value().mode, 0666u);  // not read-only
+    ASSERT_FALSE(a.value().file.Close());
+    ASSERT_FALSE(b.value().file.Close());
+    ASSERT_FALSE(platform::RenameNoReplace(a.value().path, nested + "\\g.ini"));
+    ASSERT_FALSE(platform::Remove(b.value().path));
+    auto gone = platform::Remove(b.value().path);
+    EXPECT_TRUE(errs::Is(gone, platform::ErrNotExist)) << gone.text();
+    auto names = platform::ListDir(nested);
+    ASSERT_TRUE(names.ok());
+    std::sort(names.value().begin(), names.value().end());
+    EXPECT_EQ(names.value(), (std::vector<std::string>{"f.ini", "g.ini"}));
 }
 
 // A self-relative security descriptor with a protected DACL that lets
