@@ -43,8 +43,13 @@ excluded=(
 # One wine prefix, made before the first test, and one wine server that
 # outlives each program by a minute, so that a program start does not pay for
 # a new one (a server already running for the prefix is used as it is).
+# A server still ending after the first run refuses a new one: wait for it
+# (at most 30 s; a persistent one already there is as good).
 scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
-wineserver -p60 2>/dev/null || true
+if ! wineserver -p60 2>/dev/null; then
+  timeout 30 wineserver -w 2>/dev/null || true
+  wineserver -p60 2>/dev/null || true
+fi
 
 failed=()
 
