@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "brix/run.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
     // Running out of memory, or any other unexpected failure, ends the
     // command with a message and exit code 1, never an abort; files are only
     // written after their content is complete, so nothing is half-done.
     try {
-        std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        platform::PrepareStandardStreams();
+        std::vector<std::string> args = platform::CommandLineArgs(argc, argv);
+        if (!args.empty()) args.erase(args.begin());
         int code = brix::run(args, std::cout, std::cerr);
         std::cout.flush();
         return code;

@@ -138,6 +138,13 @@ errs::Error csere(const std::string& path, std::string_view old, std::string_vie
     }
     errs::Error err = valtozatlan(file, path, old);
     if (!err) err = platform::Rename(uj, path);
+    // Windows replaces no open file, not even one our own locked handle
+    // holds: the check above was the last, so the handle goes and the rename
+    // is tried once more. Elsewhere the first rename does not fail this way.
+    if (err && errs::Is(err, platform::ErrBusy)) {
+        (void)file.Close();
+        err = platform::Rename(uj, path);
+    }
     if (err) {
         (void)platform::Remove(uj);
         return errs::Errorf(msg::kNemCserelheto, path, err);

@@ -32,6 +32,9 @@ errs::Error copyACL(const std::string& source, const std::string& target) {
     // Without an ACL on the source, one left on an older backup must go too.
     auto copied = acl.value() ? platform::SetXattr(target, platform::kAccessACLAttr, *acl.value())
                               : platform::RemoveXattr(target, platform::kAccessACLAttr);
+    // Windows refuses the backup when the source's protected rules could not
+    // be put on it; elsewhere that never happens.
+    if (copied && errs::Is(copied, platform::ErrACLNotCopied)) return copied;
     if (copied) restrictToOwner(target);
     return {};
 }

@@ -1,6 +1,7 @@
 #include "filestore/filestore.h"
 #include "filestore/internal.h"
 #include "platform/oserror.h"
+#include "platform/path.h"
 
 namespace filestore {
 
@@ -12,16 +13,9 @@ errs::Error fileErr(const std::string& path, const errs::Error& err, bool write)
     return errs::Record(permError{path, write, err}, std::move(text), {err});
 }
 
-std::string dirOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    size_t end = path.find_last_not_of('/', slash);
-    return end == std::string::npos ? std::string("/") : path.substr(0, end + 1);
-}
+// The system's own separators (on Windows also "\" and a drive's "C:").
+std::string dirOf(const std::string& path) { return platform::DirName(path); }
 
-std::string baseOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string baseOf(const std::string& path) { return platform::BaseName(path); }
 
 }  // namespace filestore

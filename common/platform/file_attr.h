@@ -21,8 +21,17 @@ errs::Error Chown(const std::string& path, FileOwner owner);
 // Whether the process runs with the privileges of the superuser.
 bool IsPrivileged();
 
-// The name of the extended attribute that holds a file's POSIX access ACL.
+// The name of the extended attribute that holds a file's POSIX access ACL. On
+// Windows the same name stands for the file's discretionary ACL (its value a
+// security descriptor that holds only that list), and the owner calls do
+// nothing: there the ACL alone carries a file's access rules.
 inline constexpr const char* kAccessACLAttr = "system.posix_acl_access";
+
+// Setting a file's access ACL failed where the rules must not be given up: the
+// source's list is protected from inheritance, so the target would be left
+// with other rules. Only Windows, where the access ACL is the file's
+// discretionary ACL, reports it; elsewhere a failed copy is plain.
+inline const errs::Error ErrACLNotCopied = errs::Sentinel("a jogosultságlista nem vihető át");
 
 // The value of an extended attribute; nullopt when the file has no such
 // attribute or its file system keeps none.

@@ -127,25 +127,6 @@ errs::Result<size_t> File::ReadAt(uint64_t offset, char* buf, size_t size) const
     return done;
 }
 
-errs::Result<std::string> File::ReadAll() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return osError("stat", path_, errno);
-    std::string data;
-    size_t cap = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    data.resize(cap);
-    size_t len = 0;
-    for (;;) {
-        if (len == data.size()) data.resize(data.size() + (1 << 16));
-        auto n = ReadAt(len, data.data() + len, data.size() - len);
-        if (!n.ok()) return n.error();
-        len += n.value();
-        // A short read is the end of the file.
-        if (len < data.size()) break;
-    }
-    data.resize(len);
-    return data;
-}
-
 errs::Error File::WriteAt(uint64_t offset, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));

@@ -20,7 +20,7 @@ inline const errs::Error ErrNoSpace = errs::Sentinel("nincs elég hely a lemezen
 struct OsError {
     std::string op;
     std::string path;
-    int code = 0;  // errno on POSIX
+    int code = 0;  // errno on POSIX, the GetLastError code on Windows
 };
 
 // The system's description of an error number, in Hungarian where we have one.

@@ -1,6 +1,7 @@
 // Path texts in the system's own form: joining, cleaning, absolute paths.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,20 @@ std::string BaseName(std::string_view path);
 bool IsAbs(std::string_view path);
 // The path made absolute against the working directory, cleaned.
 errs::Result<std::string> AbsPath(std::string_view path);
+
+// Whether path is root itself or lies below it, by the texts alone (no
+// file-system access), both cleaned first. On Windows letter case does not
+// count (both are lower-cased) and either slash separates; elsewhere distinct
+// spellings are distinct directories.
+bool PathWithin(std::string_view root, std::string_view path);
+
+// The local path that the path of a file URI names, percent-decoded and with
+// its leading "/" removed ("C:/x" on Windows gives C:\x, "a/b" elsewhere
+// gives /a/b), cleaned.
+std::string PathFromURIPath(std::string_view path);
+// The path of a folder on another machine named by a file URI's host and
+// percent-decoded path: on Windows its UNC path (\\host\share\dir), cleaned;
+// nullopt where the system reaches no other machine through a path.
+std::optional<std::string> RemotePathFromURI(std::string_view host, std::string_view path);
 
 }  // namespace platform

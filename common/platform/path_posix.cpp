@@ -64,4 +64,15 @@ errs::Result<std::string> AbsPath(std::string_view path) {
     return JoinPath(wd.value(), path);
 }
 
+bool PathWithin(std::string_view root, std::string_view path) {
+    std::string r = CleanPath(root), p = CleanPath(path);
+    if (r == p) return true;
+    if (r.back() != '/') r += '/';
+    return p.starts_with(r);
+}
+
+std::string PathFromURIPath(std::string_view path) { return CleanPath("/" + std::string(path)); }
+
+std::optional<std::string> RemotePathFromURI(std::string_view, std::string_view) { return std::nullopt; }
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/path.h"
 #include "roots/roots.h"
 #include "unicode/utf8.h"
 
@@ -23,40 +24,8 @@ bool oneOf(std::string_view piece, const auto& names) {
 
 }  // namespace
 
-std::string cleanPath(std::string_view path) {
-    const bool absolute = !path.empty() && path.front() == '/';
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i < path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string_view::npos) j = path.size();
-        std::string_view piece = path.substr(i, j - i);
-        i = j + 1;
-        if (piece.empty() || piece == ".") continue;
-        if (piece == "..") {
-            if (!parts.empty() && parts.back() != "..") parts.pop_back();
-            else if (!absolute) parts.push_back(piece);
-            continue;
-        }
-        parts.push_back(piece);
-    }
-    std::string out = absolute ? "/" : "";
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) out += '/';
-        out += parts[k];
-    }
-    if (out.empty()) return std::string(".");
-    return out;
-}
-
-// On this system distinct spellings are distinct directories: the comparison
-// keeps the letter case.
-bool Within(std::string_view root, std::string_view path) {
-    std::string r = cleanPath(root), p = cleanPath(path);
-    if (r == p) return true;
-    if (!r.empty() && r.back() != '/') r += '/';
-    return p.starts_with(r);
-}
+// Lexical: separators and letter case as the system has them.
+bool Within(std::string_view root, std::string_view path) { return platform::PathWithin(root, path); }
 
 bool Denied(std::string_view path) {
     std::vector<std::string_view> pieces;

@@ -4,6 +4,7 @@
 #include "platform/file_write.h"
 #include "platform/fs.h"
 #include "platform/oserror.h"
+#include "platform/path.h"
 #include "roots/roots.h"
 #include "unicode/utf8.h"
 
@@ -13,12 +14,7 @@ namespace {
 
 constexpr const char* kWritableList = ".yaml/.yml/.json/.toml/.ini";
 
-errs::Result<std::string> absolute(const std::string& path) {
-    if (path.starts_with('/')) return cleanPath(path);
-    auto wd = platform::WorkingDir();
-    if (!wd.ok()) return wd.error();
-    return cleanPath(wd.value() + "/" + path);
-}
+errs::Result<std::string> absolute(const std::string& path) { return platform::AbsPath(path); }
 
 // The final path of an existing directory, or why it is none.
 struct dirCheck {

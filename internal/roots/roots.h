@@ -62,9 +62,6 @@ bool GyokerHiba(const errs::Error& err);
 // The local path of a file:// URI.
 errs::Result<std::string> PathFromFileURI(std::string_view uri);
 
-// The path lexically cleaned: repeated separators collapsed, "." and ".."
-// resolved, no trailing separator.
-std::string cleanPath(std::string_view path);
 // Whether the extension of the path's last element is a writable one.
 bool writableExt(std::string_view path);
 // The refusal of a denied path, naming it as the caller gave it.

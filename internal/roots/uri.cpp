@@ -1,3 +1,4 @@
+#include "platform/path.h"
 #include "roots/roots.h"
 #include "unicode/utf8.h"
 
@@ -72,22 +73,24 @@ errs::Result<parsedURI> parseURI(std::string_view uri) {
 
 }  // namespace
 
-// file:///a/b and file://localhost/a/b both name /a/b. A folder on another
-// machine cannot be written through this system's own paths, so any other
-// host is refused.
+// file:///a/b and file://localhost/a/b both name /a/b (file:///C:/a names C:\a
+// on Windows). A folder on another machine is a UNC path on Windows; where
+// the system reaches none through a path, any other host is refused.
 errs::Result<std::string> PathFromFileURI(std::string_view uri) {
     const std::string text(uri);
     auto parsed = parseURI(uri);
     if (!parsed.ok()) return errs::Errorf("%q: nem értelmezhető URI: %w", text, parsed.error());
     const parsedURI& p = parsed.value();
     if (!unicode::equalFold(p.scheme, "file")) return errs::Errorf("%q: csak file:// gyökeret fogadunk el", text);
-    if (!p.host.empty() && !unicode::equalFold(p.host, "localhost"))
+    if (!p.host.empty() && !unicode::equalFold(p.host, "localhost")) {
+        if (auto unc = platform::RemotePathFromURI(p.host, p.path)) return *unc;
         return errs::Errorf("%q: más gép (%s) mappája nem lehet írási gyökér; csak helyi file:// útvonalat fogadunk el",
                             text, p.host);
+    }
     std::string_view path = p.path;
     if (path.starts_with('/')) path.remove_prefix(1);
     if (unicode::trimSpace(path).empty()) return errs::Errorf("%q: üres útvonal", text);
-    return cleanPath("/" + std::string(path));
+    return platform::PathFromURIPath(path);
 }
 
 }  // namespace roots

@@ -58,7 +58,7 @@ struct Machine {
         std::vector<std::string> argv;
         for (const auto& u : unset) argv.insert(argv.end(), {"-u", u});
         if (!cwd.empty()) argv.insert(argv.end(), {"-C", cwd});
-        argv.insert(argv.end(), {BRIX_EXE, "claude"});
+        argv.insert(argv.end(), {clitest::brixExe(), "claude"});
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> vars = {"APPDATA=" + appdata, "LOCALAPPDATA=" + local, "USERPROFILE=" + profile,
                                          "HOME=" + home, "XDG_CONFIG_HOME="};

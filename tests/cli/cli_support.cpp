@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace clitest {
 
-ProcessResult brix(const std::vector<std::string>& args) { return testsupport::runProcess(BRIX_EXE, args); }
+std::string brixExe() {
+    const char* exe = std::getenv("BRIX_TEST_EXE");
+    return exe && *exe ? exe : BRIX_EXE;
+}
+
+ProcessResult brix(const std::vector<std::string>& args) { return testsupport::runProcess(brixExe(), args); }
 
 std::string errLine(const std::string& msg, bool usage) {
     return "brix: " + msg + "\n" + (usage ? "Súgó: brix help\n" : "");

@@ -1,4 +1,4 @@
-// Runs build/brix on files in a temporary directory.
+// Runs brix on files in a temporary directory.
 #pragma once
 
 #include <string>
@@ -9,6 +9,10 @@
 namespace clitest {
 
 using testsupport::ProcessResult;
+
+// The program under test: $BRIX_TEST_EXE when set (e.g. a script that runs
+// brix.exe under wine), else the brix of this build.
+std::string brixExe();
 
 ProcessResult brix(const std::vector<std::string>& args);
 

@@ -170,7 +170,7 @@ TEST(SafetyCli, OutOfMemoryIsReportedAsSuch) {
         const std::string small = dir.write(std::string("small-") + c.name, std::string(c.head) + c.tail);
         auto limited = [&](const std::string& file) {
             return testsupport::runProcess(
-                "/bin/sh", {"-c", "ulimit -v 24000; exec \"$0\" \"$1\" set first 5", BRIX_EXE, file});
+                "/bin/sh", {"-c", "ulimit -v 24000; exec \"$0\" \"$1\" set first 5", clitest::brixExe(), file});
         };
         auto r = limited(path);
         EXPECT_EQ(r.code, 1) << c.name;

@@ -1,5 +1,5 @@
 // Test support: runs a program and collects its exit code and output, and
-// makes temporary directories. Test-only code, POSIX.
+// makes temporary directories. Test-only code; runProcess exists on POSIX only.
 #pragma once
 
 #include <string>

@@ -1,0 +1,22 @@
+#include "platform/file.h"
+
+namespace platform {
+
+errs::Result<std::string> File::ReadAll() const {
+    auto info = Info();
+    if (!info.ok()) return info.error();
+    std::string data(static_cast<size_t>(info.value().size), '\0');
+    size_t len = 0;
+    for (;;) {
+        if (len == data.size()) data.resize(data.size() + (1 << 16));
+        auto n = ReadAt(len, data.data() + len, data.size() - len);
+        if (!n.ok()) return n.error();
+        len += n.value();
+        // A short read is the end of the file.
+        if (len < data.size()) break;
+    }
+    data.resize(len);
+    return data;
+}
+
+}  // namespace platform
