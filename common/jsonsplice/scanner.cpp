@@ -125,7 +125,7 @@ private:
         n.start = pos_;
         n.line = line_;
         n.lineStart = lineStart_;
-        n.parent = frames_.empty() ? noNode : frames_.back().node;
+        n.parent = frames_.empty() ? noIndex : static_cast<Index>(frames_.back().node);
         d_.nodes.push_back(std::move(n));
         return d_.nodes.size() - 1;
     }
@@ -354,6 +354,7 @@ errs::Result<Doc> parse(std::string_view content) {
     if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
                                 (content[0] == '\xFE' && content[1] == '\xFF')))
         return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
+    if (content.size() > maxContent) return errs::Errorf("%w: 4 GiB-nál nagyobb JSON-fájl", ErrUnsupported);
     Doc doc;
     if (content.substr(0, 3) == "\xEF\xBB\xBF") doc.bom = content.substr(0, 3);
     doc.body = content.substr(doc.bom.size());

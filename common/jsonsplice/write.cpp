@@ -93,7 +93,7 @@ errs::Result<Outcome> unsetOn(const Doc& doc, const Path& path) {
     if (!r.value().found) return Outcome{};
     auto old = oldTree(doc);
     if (!old.ok()) return old.error();
-    const size_t parent = doc.node(r.value().node).parent;
+    const size_t parent = doc.parentOf(r.value().node);
     VTree expected = std::move(old.value());
     expectUnset(expected, path);
     auto result = std::make_unique<std::string>(apply(doc, removeChild(doc, parent, r.value().index)));
