@@ -337,6 +337,12 @@ bool startsWithBOM(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\
 errs::Result<VTree> tokenTree(std::string_view bytes) {
     if (startsWithBOM(bytes)) return errs::New("váratlan token");
     TreeBuilder builder;
+    // Sized once from the text, as the scanner sizes its arrays; pages that
+    // stay unused are never touched.
+    builder.tree.nodes.reserve(bytes.size() / 16 + 8);
+    builder.tree.kids.reserve(bytes.size() / 16 + 8);
+    builder.tree.keys.reserve(bytes.size() / 16 + 8);
+    builder.tree.text.reserve(bytes.size());
     std::string thrown;
     if (readEvents(bytes, builder, &thrown)) return std::move(builder.tree);
     if (!thrown.empty()) return errs::New(thrown);

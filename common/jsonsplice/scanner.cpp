@@ -360,9 +360,11 @@ errs::Result<Doc> parse(std::string_view content) {
     doc.body = content.substr(doc.bom.size());
     doc.eol = detectEOL(doc.body);
     // A rough guess of the value count spares most of the regrowth copies on
-    // large files; pages that stay unused are never touched.
+    // large files, each of which briefly holds the old and the new array;
+    // pages that stay unused are never touched. A member takes at least four
+    // bytes ("":0 and a separator), so the member guess is a bound.
     doc.nodes.reserve(doc.body.size() / 16 + 8);
-    doc.members.reserve(doc.body.size() / 32 + 8);
+    doc.members.reserve(doc.body.size() / 4 + 8);
     Scanner scanner(doc);
     if (auto err = scanner.run()) return err;
     if (doc.unit.empty()) doc.unit = "  ";

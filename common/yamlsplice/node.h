@@ -4,6 +4,7 @@
 // tree is linear in the text however the aliases nest.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 
 namespace yamlsplice {
 
-enum class NodeKind { Document, Sequence, Mapping, Scalar, Alias };
+enum class NodeKind : uint8_t { Document, Sequence, Mapping, Scalar, Alias };
 
 struct Node;
 
@@ -38,8 +39,9 @@ private:
     size_t size_ = 0;
 };
 
+// The small fields come last and together, so that they pack without gaps:
+// a large file has a million nodes.
 struct Node {
-    NodeKind kind = NodeKind::Scalar;
     std::string_view tag;     // short form: "!!str", "!!int", "!!map", "!custom", ...
     std::string_view value;   // a scalar's text after unquoting; an alias's name
     std::string_view anchor;  // empty when none
@@ -47,6 +49,7 @@ struct Node {
     Children content;              // a mapping alternates key and value
     int line = 0;    // 1-based
     int column = 0;  // 1-based, in characters
+    NodeKind kind = NodeKind::Scalar;
     bool tagged = false;  // an explicit tag was written
     bool doubleQuoted = false;
     bool singleQuoted = false;
