@@ -215,7 +215,7 @@ errs::Result<Root> parseRoot(std::string_view body) {
         r.root = c;
         return r;
     }
-    if (c->isEmptyValue() && c->anchor.empty()) return r;
+    if (c->isEmptyValue() && c->anchor().empty()) return r;
     return errs::Errorf("a fájl gyökere nem map, hanem %s", kindName(c));
 }
 
