@@ -143,19 +143,28 @@ errs::Result<doc> parse(std::string_view data, Encoding requested) {
     return d;
 }
 
-line doc::bounds(size_t i) const {
+namespace {
+
+// Line i with its start, end and next set.
+line frame(const doc& d, size_t i) {
     line l;
-    l.start = rows[i].start();
-    l.next = i + 1 < rows.size() ? rows[i + 1].start() : data.size();
-    l.end = contentEnd(data, l.start, l.next);
+    l.start = d.rows[i].start();
+    l.next = i + 1 < d.rows.size() ? d.rows[i + 1].start() : d.data.size();
+    l.end = contentEnd(d.data, l.start, l.next);
+    return l;
+}
+
+}  // namespace
+
+line doc::bounds(size_t i) const {
+    line l = frame(*this, i);
     classifyBytes(l);
     return l;
 }
 
 line doc::at(size_t i) const {
-    line l = bounds(i);
-    if (l.kind == lineSection || l.kind == lineKey) l.name = decode(enc, data.substr(l.nameS, l.nameE - l.nameS));
-    if (l.kind == lineKey) l.value = decode(enc, data.substr(l.innerS(), l.innerE() - l.innerS()));
+    line l = frame(*this, i);
+    classify(l);
     return l;
 }
 
@@ -209,18 +218,6 @@ void doc::classifyBytes(line& l) const {
     if (l.valS == l.valE) l.valS = l.valE = l.end;
     const size_t vs = l.valS, ve = l.valE;
     l.quoted = ve - vs >= 2 && (data[vs] == '"' || data[vs] == '\'') && data[ve - 1] == data[vs];
-}
-
-std::vector<section> doc::sections() const {
-    std::vector<section> secs(1);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].kind() == lineSection) {
-            secs.push_back(section{static_cast<ptrdiff_t>(i), {}});
-        } else if (rows[i].kind() == lineKey) {
-            secs.back().keys.push_back(i);
-        }
-    }
-    return secs;
 }
 
 section doc::sectionAt(ptrdiff_t h) const {

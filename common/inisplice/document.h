@@ -127,8 +127,6 @@ struct doc {
     // The decoded name of a classified line: a view into data where decoding
     // changes nothing, else into buf.
     std::string_view nameOf(const line& l, std::string& buf) const;
-    // The sections: the area before the first header, then one per header.
-    std::vector<section> sections() const;
     // The section that begins at header line h (-1: the area before the first
     // header), with its keys.
     section sectionAt(ptrdiff_t h) const;
