@@ -59,28 +59,32 @@ size_t countLines(std::string_view data, size_t from) {
     return n + (data.size() > from && data.back() != '\n' ? 1 : 0);
 }
 
+// The end of a line's content: before its LF, and before a CR right before it.
+size_t contentEnd(std::string_view data, size_t start, size_t next) {
+    if (next == start || data[next - 1] != '\n') return next;
+    size_t end = next - 1;
+    return (end > start && data[end - 1] == '\r') ? end - 1 : end;
+}
+
 void splitLines(doc& d) {
     const std::string_view data = d.data;
     bool eolSet = false;
     size_t pos = d.bom;
     // Sized once: large files would otherwise pay for every regrowth.
-    d.lines.reserve(countLines(data, pos));
+    d.rows.reserve(countLines(data, pos));
     while (pos < data.size()) {
         line l;
         l.start = pos;
         size_t lf = data.find('\n', pos);
-        if (lf == std::string_view::npos) {
-            l.end = l.next = data.size();
-        } else {
-            l.end = (lf > pos && data[lf - 1] == '\r') ? lf - 1 : lf;
-            l.next = lf + 1;
-            if (!eolSet) {
-                d.eol = std::string(data.substr(l.end, l.next - l.end));
-                eolSet = true;
-            }
+        l.next = lf == std::string_view::npos ? data.size() : lf + 1;
+        l.end = contentEnd(data, l.start, l.next);
+        if (!eolSet && l.next > l.end) {
+            d.eol = std::string(data.substr(l.end, l.next - l.end));
+            eolSet = true;
         }
+        d.classifyBytes(l);
+        d.rows.emplace_back(l.start, l.kind);
         pos = l.next;
-        d.lines.push_back(std::move(l));
     }
 }
 
@@ -136,11 +140,48 @@ errs::Result<doc> parse(std::string_view data, Encoding requested) {
                 ErrUnsupported, lineOfOffset(data, bad));
     }
     splitLines(d);
-    for (auto& l : d.lines) d.classify(l);
     return d;
 }
 
+namespace {
+
+// Line i with its start, end and next set.
+line frame(const doc& d, size_t i) {
+    line l;
+    l.start = d.rows[i].start();
+    l.next = i + 1 < d.rows.size() ? d.rows[i + 1].start() : d.data.size();
+    l.end = contentEnd(d.data, l.start, l.next);
+    return l;
+}
+
+}  // namespace
+
+line doc::bounds(size_t i) const {
+    line l = frame(*this, i);
+    classifyBytes(l);
+    return l;
+}
+
+line doc::at(size_t i) const {
+    line l = frame(*this, i);
+    classify(l);
+    return l;
+}
+
 void doc::classify(line& l) const {
+    classifyBytes(l);
+    if (l.kind == lineSection || l.kind == lineKey) l.name = decode(enc, data.substr(l.nameS, l.nameE - l.nameS));
+    if (l.kind == lineKey) l.value = decode(enc, data.substr(l.innerS(), l.innerE() - l.innerS()));
+}
+
+std::string_view doc::nameOf(const line& l, std::string& buf) const {
+    std::string_view bytes = data.substr(l.nameS, l.nameE - l.nameS);
+    if (enc == Encoding::UTF8 || !hasHighByte(bytes)) return bytes;
+    buf = decode(enc, bytes);
+    return buf;
+}
+
+void doc::classifyBytes(line& l) const {
     l.ind = skipBlanks(data, l.start, l.end);
     if (l.ind == l.end) {
         l.kind = lineBlank;
@@ -160,7 +201,6 @@ void doc::classify(line& l) const {
         l.kind = lineSection;
         l.nameS = skipBlanks(data, l.ind + 1, close);
         l.nameE = trimBlanksRight(data, l.nameS, close);
-        l.name = decode(enc, data.substr(l.nameS, l.nameE - l.nameS));
         return;
     }
     size_t eq = findIn(data, '=', l.ind, l.end);
@@ -176,91 +216,86 @@ void doc::classify(line& l) const {
     l.valS = skipBlanks(data, eq + 1, l.end);
     l.valE = trimBlanksRight(data, l.valS, l.end);
     if (l.valS == l.valE) l.valS = l.valE = l.end;
-    size_t vs = l.valS, ve = l.valE;
-    if (ve - vs >= 2 && (data[vs] == '"' || data[vs] == '\'') && data[ve - 1] == data[vs]) {
-        l.quoted = true;
-        ++vs;
-        --ve;
-    }
-    l.name = decode(enc, data.substr(l.nameS, l.nameE - l.nameS));
-    l.value = decode(enc, data.substr(vs, ve - vs));
+    const size_t vs = l.valS, ve = l.valE;
+    l.quoted = ve - vs >= 2 && (data[vs] == '"' || data[vs] == '\'') && data[ve - 1] == data[vs];
 }
 
-std::vector<section> doc::sections() const {
-    std::vector<section> secs(1);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == lineSection) {
-            secs.push_back(section{static_cast<ptrdiff_t>(i), {}});
-        } else if (lines[i].kind == lineKey) {
-            secs.back().keys.push_back(i);
-        }
-    }
-    return secs;
+section doc::sectionAt(ptrdiff_t h) const {
+    section sec{h, {}};
+    for (size_t i = static_cast<size_t>(h + 1); i < rows.size() && rows[i].kind() != lineSection; ++i)
+        if (rows[i].kind() == lineKey) sec.keys.push_back(i);
+    return sec;
+}
+
+bool doc::itemAt(size_t i, item& out) const {
+    const lineKind k = rows[i].kind();
+    if (k != lineSection && k != lineKey) return false;
+    const line l = bounds(i);
+    out.header = k == lineSection;
+    out.name = data.substr(l.nameS, l.nameE - l.nameS);
+    out.val = out.header ? std::string_view() : data.substr(l.innerS(), l.innerE() - l.innerS());
+    return true;
 }
 
 inisplice::model doc::model() const {
     inisplice::model m;
-    auto bytes = [&](size_t s, size_t e) { return std::string(data.substr(s, e - s)); };
-    for (const auto& sec : sections()) {
-        msec ms;
-        if (sec.header >= 0) {
-            const line& h = lines[static_cast<size_t>(sec.header)];
-            ms.header = true;
-            ms.name = bytes(h.nameS, h.nameE);
-        }
-        ms.keys.reserve(sec.keys.size());
-        for (size_t k : sec.keys) {
-            const line& l = lines[k];
-            size_t vs = l.valS, ve = l.valE;
-            if (l.quoted) ++vs, --ve;
-            ms.keys.push_back(mkv{bytes(l.nameS, l.nameE), bytes(vs, ve)});
-        }
-        m.secs.push_back(std::move(ms));
+    m.secs.emplace_back();
+    item it;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!itemAt(i, it)) continue;
+        if (it.header)
+            m.secs.push_back(msec{true, std::string(it.name), {}});
+        else
+            m.secs.back().keys.push_back(mkv{std::string(it.name), std::string(it.val)});
     }
     return m;
 }
 
 errs::Result<resolution> doc::resolve(const Path& path) const {
     resolution r;
-    r.sections = sections();
+    std::string buf;
 
     // Every candidate is compared, so that a duplicate is reported even when
     // the first match would have been enough.
-    auto findKey = [&](size_t secIndex, const std::string& name) -> errs::Error {
-        const section& sec = r.sections[secIndex];
+    auto findKey = [&](ptrdiff_t secIndex, ptrdiff_t header, const std::string& name) -> errs::Error {
+        section sec = sectionAt(header);
         for (size_t p = 0; p < sec.keys.size(); ++p) {
             size_t k = sec.keys[p];
-            if (!sameName(lines[k].name, name)) continue;
+            if (!sameName(nameOf(bounds(k), buf), name)) continue;
             if (r.key >= 0)
                 return errs::Errorf("%w: %s (%d. és %d. sor)", ErrDuplicate, label(path),
                                     lineNo(static_cast<size_t>(r.key)), lineNo(k));
             r.key = static_cast<ptrdiff_t>(k);
             r.pos = p;
         }
-        if (r.key >= 0) r.sec = static_cast<ptrdiff_t>(secIndex);
+        if (r.key >= 0) r.sec = secIndex;
+        r.found = std::move(sec);
         return {};
     };
     auto findSection = [&](const std::string& name) -> errs::Error {
-        for (size_t s = 1; s < r.sections.size(); ++s) {
-            size_t h = static_cast<size_t>(r.sections[s].header);
-            if (!sameName(lines[h].name, name)) continue;
+        ptrdiff_t ordinal = 0;
+        for (size_t h = 0; h < rows.size(); ++h) {
+            if (rows[h].kind() != lineSection) continue;
+            ++ordinal;
+            if (!sameName(nameOf(bounds(h), buf), name)) continue;
             if (r.sec >= 0)
                 return errs::Errorf("%w: [%s] szakasz (%d. és %d. sor)", ErrDuplicate, name,
-                                    lineNo(static_cast<size_t>(r.sections[static_cast<size_t>(r.sec)].header)),
-                                    lineNo(h));
-            r.sec = static_cast<ptrdiff_t>(s);
+                                    lineNo(static_cast<size_t>(r.found.header)), lineNo(h));
+            r.sec = ordinal;
+            r.found.header = static_cast<ptrdiff_t>(h);
         }
         return {};
     };
 
     if (path.size() == 1) {
-        if (auto err = findKey(0, path[0])) return err;
+        if (auto err = findKey(0, -1, path[0])) return err;
         if (r.key >= 0) return r;
+        r.found = section{};
         if (auto err = findSection(path[0])) return err;
     } else if (path.size() == 2) {
         if (auto err = findSection(path[0])) return err;
         if (r.sec >= 0)
-            if (auto err = findKey(static_cast<size_t>(r.sec), path[1])) return err;
+            if (auto err = findKey(r.sec, r.found.header, path[1])) return err;
     }
     return r;
 }

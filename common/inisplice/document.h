@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,9 @@ enum lineKind : int {
     lineKey = 4,      // name=value
 };
 
-// One line; every position is a byte offset into the document's data.
+// One line, classified; every position is a byte offset into the document's
+// data. A document stores only where each line starts and its kind; the rest
+// is derived again by `at`, so a large file costs a few bytes per line.
 struct line {
     lineKind kind = lineBlank;
     size_t start = 0;  // first byte (after the byte-order mark on the first line)
@@ -42,6 +45,21 @@ struct line {
     std::string value;            // the value, decoded, without the quote pair
 
     bool terminated() const { return next > end; }
+    // The value range without its quote pair.
+    size_t innerS() const { return quoted ? valS + 1 : valS; }
+    size_t innerE() const { return quoted ? valE - 1 : valE; }
+};
+
+// What a document stores of one line: its first byte and its kind, in one
+// word.
+class row {
+public:
+    row(size_t start, lineKind kind) : bits_(static_cast<uint64_t>(start) << 3 | static_cast<uint64_t>(kind)) {}
+    size_t start() const { return static_cast<size_t>(bits_ >> 3); }
+    lineKind kind() const { return static_cast<lineKind>(bits_ & 7); }
+
+private:
+    uint64_t bits_;
 };
 
 // A group of keys: the area before the first header (header -1), then one per
@@ -49,6 +67,16 @@ struct line {
 struct section {
     ptrdiff_t header = -1;        // line index of the header
     std::vector<size_t> keys;     // line indices of the keys, in file order
+};
+
+// One item of the semantic content in file order: a section header or a key,
+// as undecoded bytes. The model is this sequence grouped by headers, so two
+// documents have the same model exactly when their items are the same.
+struct item {
+    bool header = false;
+    std::string_view name;
+    std::string_view val;  // keys only: the value range inside a quote pair
+    bool operator==(const item&) const = default;
 };
 
 // The semantic content compared by the proof of an edit: undecoded bytes,
@@ -71,8 +99,8 @@ struct model {
 
 // What a path resolves to.
 struct resolution {
-    std::vector<section> sections;
-    ptrdiff_t sec = -1;  // index of the section found, or -1
+    section found;       // the section found, with its keys
+    ptrdiff_t sec = -1;  // its position in the section list, or -1
     ptrdiff_t key = -1;  // line index of the key found, or -1
     size_t pos = 0;      // the key's position in its section's key list
 };
@@ -83,13 +111,27 @@ struct doc {
     size_t bom = 0;               // 3 when data begins with the UTF-8 byte-order mark
     Encoding enc = Encoding::Auto;  // the encoding in force; never Auto after parsing
     bool autoDetected = false;    // the encoding was recognised, not requested
-    std::vector<line> lines;
+    std::vector<row> rows;        // one per line, in order
     std::string eol = "\r\n";     // terminator of the first terminated line
 
+    size_t lineCount() const { return rows.size(); }
+    lineKind kindOf(size_t i) const { return rows[i].kind(); }
+    // Line i, classified, with its name and value decoded.
+    line at(size_t i) const;
+    // Line i, classified, without the decoded name and value.
+    line bounds(size_t i) const;
     // Fills in the fields of a line whose start, end and next are set.
     void classify(line& l) const;
-    // The sections: the area before the first header, then one per header.
-    std::vector<section> sections() const;
+    // As classify, without decoding the name and the value.
+    void classifyBytes(line& l) const;
+    // The decoded name of a classified line: a view into data where decoding
+    // changes nothing, else into buf.
+    std::string_view nameOf(const line& l, std::string& buf) const;
+    // The section that begins at header line h (-1: the area before the first
+    // header), with its keys.
+    section sectionAt(ptrdiff_t h) const;
+    // The item of line i; false for lines that are neither headers nor keys.
+    bool itemAt(size_t i, item& out) const;
     // The semantic content of the file.
     inisplice::model model() const;
     // The section and key a path of one or two segments names; duplicates of

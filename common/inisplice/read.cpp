@@ -48,27 +48,30 @@ errs::Result<std::vector<Leaf>> Leaves(std::string_view data, Encoding requested
 }
 
 std::vector<Leaf> leavesOf(const doc& d) {
-    const auto secs = d.sections();
+    std::vector<line> headers;
+    for (size_t i = 0; i < d.lineCount(); ++i)
+        if (d.kindOf(i) == lineSection) headers.push_back(d.at(i));
+    NameCount sectionNames(headers.size());
+    for (const line& h : headers) sectionNames.add(h.name);
 
-    NameCount sectionNames(secs.size());
-    for (size_t s = 1; s < secs.size(); ++s) sectionNames.add(d.lines[static_cast<size_t>(secs[s].header)].name);
-
-    size_t keyCount = 0;
-    for (const section& sec : secs) keyCount += sec.keys.size();
     std::vector<Leaf> out;
-    out.reserve(keyCount);
-    for (const section& sec : secs) {
-        const line* header = sec.header >= 0 ? &d.lines[static_cast<size_t>(sec.header)] : nullptr;
+    std::vector<std::pair<size_t, line>> keys;
+    size_t i = 0;
+    for (size_t s = 0; s <= headers.size(); ++s) {
+        const line* header = s > 0 ? &headers[s - 1] : nullptr;
+        if (header) ++i;  // i stands on its header line
+        keys.clear();
+        for (; i < d.lineCount() && d.kindOf(i) != lineSection; ++i)
+            if (d.kindOf(i) == lineKey) keys.emplace_back(i, d.at(i));
         if (header && (header->name.empty() || !sectionNames.unique(header->name))) continue;
-        NameCount keyNames(sec.keys.size());
-        for (size_t k : sec.keys) keyNames.add(d.lines[k].name);
-        for (size_t k : sec.keys) {
-            const line& l = d.lines[k];
+        NameCount keyNames(keys.size());
+        for (const auto& k : keys) keyNames.add(k.second.name);
+        for (auto& [k, l] : keys) {
             if (!keyNames.unique(l.name)) continue;
             Leaf leaf;
             if (header) leaf.Path.push_back(header->name);
             leaf.Path.push_back(l.name);
-            leaf.Value = l.value;
+            leaf.Value = std::move(l.value);
             leaf.Line = d.lineNo(k);
             out.push_back(std::move(leaf));
         }
@@ -91,12 +94,9 @@ errs::Result<Found> lookupIn(const doc& d, const Path& path) {
     const resolution& res = r.value();
     if (res.key >= 0) {
         size_t k = static_cast<size_t>(res.key);
-        return Found{KindKey, d.lines[k].value, d.lineNo(k)};
+        return Found{KindKey, d.at(k).value, d.lineNo(k)};
     }
-    if (path.size() == 1 && res.sec > 0) {
-        size_t h = static_cast<size_t>(res.sections[static_cast<size_t>(res.sec)].header);
-        return Found{KindSection, "", d.lineNo(h)};
-    }
+    if (path.size() == 1 && res.sec > 0) return Found{KindSection, "", d.lineNo(static_cast<size_t>(res.found.header))};
     return Found{};
 }
 

@@ -37,9 +37,9 @@ size_t asIndex(ptrdiff_t i) { return static_cast<size_t>(i); }
 // (setup.cfg, tox.ini), and must keep following it.
 size_t lastContinuation(const doc& d, size_t anchor) {
     size_t at = anchor;
-    while (at + 1 < d.lines.size()) {
-        const line& l = d.lines[at + 1];
-        if (l.kind != lineOther || l.ind == l.start) break;
+    while (at + 1 < d.lineCount() && d.kindOf(at + 1) == lineOther) {
+        const line l = d.bounds(at + 1);
+        if (l.ind == l.start) break;
         ++at;
     }
     return at;
@@ -48,8 +48,8 @@ size_t lastContinuation(const doc& d, size_t anchor) {
 // A new key line after the section's last key (and its continuation lines),
 // in that key's style; right after the header when the section has none.
 splice planNewKey(const doc& d, const section& sec, const keyBytes& kb) {
-    const line& anchor = d.lines[asIndex(sec.keys.empty() ? sec.header : static_cast<ptrdiff_t>(sec.keys.back()))];
-    const line& after = sec.keys.empty() ? anchor : d.lines[lastContinuation(d, sec.keys.back())];
+    const line anchor = d.bounds(asIndex(sec.keys.empty() ? sec.header : static_cast<ptrdiff_t>(sec.keys.back())));
+    const line after = sec.keys.empty() ? anchor : d.bounds(lastContinuation(d, sec.keys.back()));
     std::string text;
     if (!sec.keys.empty()) {
         std::string_view beforeEq = bytesOf(d, anchor.nameE, anchor.eq);
@@ -71,10 +71,10 @@ splice planNewKey(const doc& d, const section& sec, const keyBytes& kb) {
 splice planNewSection(const doc& d, std::string_view name, const keyBytes& kb) {
     std::string block = "[" + std::string(name) + "]" + d.eol + kb.key + "=" + kb.value;
     std::string text;
-    if (d.lines.empty()) {
+    if (d.lineCount() == 0) {
         text = block + d.eol;
     } else {
-        const line& last = d.lines.back();
+        const line last = d.bounds(d.lineCount() - 1);
         std::string sep = last.kind == lineBlank ? "" : d.eol;
         text = last.terminated() ? sep + block + d.eol : d.eol + sep + block;
     }
@@ -96,7 +96,7 @@ errs::Result<target> locate(const doc& d, const Path& path) {
     return target{std::move(resolved).value(), std::move(lab)};
 }
 
-errs::Result<Outcome> proven(const doc& d, std::string out, const model& expected, std::string_view label,
+errs::Result<Outcome> proven(const doc& d, std::string out, const change& expected, std::string_view label,
                              bool removed) {
     Outcome o;
     o.content = std::make_unique<std::string>(std::move(out));
@@ -151,36 +151,48 @@ errs::Result<Outcome> setOn(const doc& d, const Path& path, std::string_view val
     if (!t.ok()) return t.error();
     const resolution& r = t.value().r;
     const std::string& lab = t.value().label;
-    model expected = d.model();
 
     splice plan;
+    change expected;
+    keyBytes kb;
+    std::string name;
     if (r.key >= 0) {
-        const line& l = d.lines[asIndex(r.key)];
+        const line l = d.at(asIndex(r.key));
         if (l.value == value) return Outcome{};
         auto bytes = valueBytes(d, value, lab, l.quoted);
         if (!bytes.ok()) return bytes.error();
-        plan = l.quoted ? splice{l.valS + 1, l.valE - 1, bytes.value()} : splice{l.valS, l.valE, bytes.value()};
-        expected.secs[asIndex(r.sec)].keys[r.pos].val = std::move(bytes).value();
+        plan = splice{l.innerS(), l.innerE(), std::move(bytes).value()};
+        expected.what = change::value;
+        expected.at = asIndex(r.key);
+        expected.val = plan.text;
     } else if (path.size() == 1) {
         if (r.sec > 0)
             return errs::Errorf("%w: %s (%d. sor): szakasz; egy kulcsát szakasz.kulcs alakban add meg", ErrNotKey, lab,
-                                d.lineNo(asIndex(r.sections[asIndex(r.sec)].header)));
+                                d.lineNo(asIndex(r.found.header)));
         return errs::Errorf(
             "%w: %s: nincs ilyen szakasz előtti kulcs, újat nem hozunk létre (a Windows nem olvasná); új kulcshoz "
             "szakasz.kulcs alak kell",
             ErrNoSection, lab);
     } else if (r.sec >= 0) {
-        auto kb = newKey(d, path[1], value, lab);
-        if (!kb.ok()) return kb.error();
-        plan = planNewKey(d, r.sections[asIndex(r.sec)], kb.value());
-        expected.secs[asIndex(r.sec)].keys.push_back(mkv{kb.value().key, kb.value().value});
+        auto key = newKey(d, path[1], value, lab);
+        if (!key.ok()) return key.error();
+        kb = std::move(key).value();
+        const section& sec = r.found;
+        plan = planNewKey(d, sec, kb);
+        expected.what = change::add;
+        expected.at = asIndex(sec.keys.empty() ? sec.header : static_cast<ptrdiff_t>(sec.keys.back())) + 1;
+        expected.added = {item{false, kb.key, kb.value}};
     } else {
-        auto name = newSection(d, path[0], lab);
-        if (!name.ok()) return name.error();
-        auto kb = newKey(d, path[1], value, lab);
-        if (!kb.ok()) return kb.error();
-        plan = planNewSection(d, name.value(), kb.value());
-        expected.secs.push_back(msec{true, name.value(), {mkv{kb.value().key, kb.value().value}}});
+        auto n = newSection(d, path[0], lab);
+        if (!n.ok()) return n.error();
+        name = std::move(n).value();
+        auto key = newKey(d, path[1], value, lab);
+        if (!key.ok()) return key.error();
+        kb = std::move(key).value();
+        plan = planNewSection(d, name, kb);
+        expected.what = change::add;
+        expected.at = d.lineCount();
+        expected.added = {item{true, name, {}}, item{false, kb.key, kb.value}};
     }
 
     return proven(d, applySplice(d.data, plan), expected, lab, false);
@@ -195,21 +207,23 @@ errs::Result<Outcome> unsetOn(const doc& d, const Path& path) {
     if (r.key < 0) {
         if (path.size() == 1 && r.sec > 0)
             return errs::Errorf("%w: %s (%d. sor): szakasz; szakaszt nem törlünk, csak kulcsot", ErrNotKey, lab,
-                                d.lineNo(asIndex(r.sections[asIndex(r.sec)].header)));
+                                d.lineNo(asIndex(r.found.header)));
         return Outcome{};
     }
 
     const size_t k = asIndex(r.key);
-    const line& l = d.lines[k];
+    const line l = d.bounds(k);
     splice plan{l.start, l.next, ""};
     // A last line without terminator takes the terminator before it, so that
     // the file keeps ending without one.
-    if (!l.terminated() && k > 0 && d.lines[k - 1].end > d.lines[k - 1].start) plan.start = d.lines[k - 1].end;
+    if (!l.terminated() && k > 0) {
+        const line before = d.bounds(k - 1);
+        if (before.end > before.start) plan.start = before.end;
+    }
 
-    model expected = d.model();
-    auto& keys = expected.secs[asIndex(r.sec)].keys;
-    keys.erase(keys.begin() + static_cast<ptrdiff_t>(r.pos));
-
+    change expected;
+    expected.what = change::remove;
+    expected.at = k;
     return proven(d, applySplice(d.data, plan), expected, lab, true);
 }
 

@@ -44,7 +44,7 @@ bool Doc::startsLine(size_t lineStart, size_t start) const {
 }
 
 bool Doc::multi(size_t n) const {
-    return children(n) > 0 && childSpan(n, 0).line > nodes[n].line;
+    return n != noNode && children(n) > 0 && childSpan(n, 0).line > nodes[n].line;
 }
 
 std::string joinPath(const std::vector<std::string>& path, size_t count) {

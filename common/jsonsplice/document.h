@@ -19,7 +19,7 @@
 namespace jsonsplice {
 
 // What a path points at; numbered like the edit core's kinds.
-enum Kind : int { KindNone = 0, KindScalar = 1, KindMap = 2, KindSeq = 3 };
+enum Kind : uint8_t { KindNone = 0, KindScalar = 1, KindMap = 2, KindSeq = 3 };
 
 // The word used for a kind in messages.
 std::string_view kindName(Kind k);
@@ -33,30 +33,38 @@ std::string_view tagText(Tag t);
 
 inline constexpr size_t noNode = static_cast<size_t>(-1);
 
+// The largest content a document is made of: offsets, line numbers and node
+// numbers are kept in 32 bits, which halves the size of a large document.
+inline constexpr size_t maxContent = 0xFFFFFFF0u;
+
+// A node number, line or offset as a document keeps it.
+using Index = uint32_t;
+inline constexpr Index noIndex = 0xFFFFFFFFu;
+
 struct Node {
     Kind kind = KindNone;
     Tag tag = Tag::None;
-    size_t start = 0;      // first byte of the value within the body
-    size_t end = 0;        // just past its last byte
-    size_t line = 0;       // 1-based line of its first byte
-    size_t lineStart = 0;  // offset of that line's first byte
-    size_t parent = noNode;
+    Index start = 0;      // first byte of the value within the body
+    Index end = 0;        // just past its last byte
+    Index line = 0;       // 1-based line of its first byte
+    Index lineStart = 0;  // offset of that line's first byte
+    Index parent = noIndex;
     // Decoded text of a string, spelling of a number, or the literal's word;
     // a view into the body, or into doc.decoded for strings with escapes.
     std::string_view value;
     // Children: doc.members[first, first+count) for an object,
     // doc.elems[first, first+count) for an array.
-    size_t first = 0;
-    size_t count = 0;
+    Index first = 0;
+    Index count = 0;
 };
 
 struct Member {
     std::string_view key;  // decoded, like a string node's value
-    size_t keyStart = 0;
-    size_t keyEnd = 0;
-    size_t line = 0;
-    size_t lineStart = 0;
-    size_t val = noNode;
+    Index keyStart = 0;
+    Index keyEnd = 0;
+    Index line = 0;
+    Index lineStart = 0;
+    Index val = noIndex;
 };
 
 // Where a child stands: its line, that line's start and its first byte (a
@@ -88,12 +96,14 @@ struct Doc {
 
     std::vector<Node> nodes;
     std::vector<Member> members;
-    std::vector<size_t> elems;
+    std::vector<Index> elems;
     // Strings that differ from their bytes in the body (escapes, invalid
     // UTF-8); a deque keeps them in place while it grows.
     std::deque<std::string> decoded;
 
     const Node& node(size_t i) const { return nodes[i]; }
+    // The container that holds node n; noNode for the root.
+    size_t parentOf(size_t n) const { return nodes[n].parent == noIndex ? noNode : nodes[n].parent; }
     bool hasRoot() const { return root != noNode; }
 
     size_t children(size_t n) const { return nodes[n].kind == KindScalar ? 0 : nodes[n].count; }

@@ -109,7 +109,7 @@ bool pathsFitBudget(const Doc& doc) {
     size_t total = 0;
     for (size_t i = 0; i < doc.nodes.size(); ++i) {
         const Node& n = doc.nodes[i];
-        if (n.parent == noNode) continue;
+        if (n.parent == noIndex) continue;
         depth[i] = depth[n.parent] + 1;
         if (n.kind == KindScalar && (total += depth[i]) > budget) return false;
     }

@@ -141,10 +141,10 @@ public:
     bool number_integer(number_integer_t v) { return scalar('n', integerText(v)); }
     bool number_unsigned(number_unsigned_t v) { return scalar('n', std::to_string(v)); }
     bool number_float(number_float_t, const string_t& text) { return scalar('n', plainNumber(text)); }
-    bool string(string_t& s) { return scalar('s', std::move(s)); }
+    bool string(string_t& s) { return scalar('s', s); }
     bool binary(binary_t&) { return fail("bináris érték"); }
     bool key(string_t& k) {
-        key_ = std::move(k);
+        key_ = tree.keep(k);
         return true;
     }
     bool start_object(std::size_t) { return open('{'); }
@@ -160,12 +160,12 @@ private:
         size_t node;
         size_t mark;  // where its children start on the pending stack
         bool object;
-        std::string keyInParent;
+        VKey keyInParent;
     };
     std::vector<Frame> frames_;
     std::vector<size_t> pendKids_;
-    std::vector<std::string> pendKeys_;
-    std::string key_;
+    std::vector<VKey> pendKeys_;
+    VKey key_;
 
     bool fail(std::string msg) {
         if (error.empty()) error = std::move(msg);
@@ -174,44 +174,45 @@ private:
 
     bool tooDeep() const { return frames_.size() > maxDepth; }
 
-    std::string takeKey() {
-        if (!frames_.empty() && frames_.back().object) return std::move(key_);
+    VKey takeKey() {
+        if (!frames_.empty() && frames_.back().object) return key_;
         return {};
     }
 
-    void attach(size_t n, std::string key) {
+    void attach(size_t n, VKey key) {
         if (frames_.empty()) {
             tree.root = n;
             return;
         }
         pendKids_.push_back(n);
-        pendKeys_.push_back(std::move(key));
+        pendKeys_.push_back(key);
     }
 
-    bool scalar(char kind, std::string text) {
+    bool scalar(char kind, std::string_view text) {
         if (tooDeep()) return fail("túl mély");
-        attach(tree.add(kind, std::move(text)), takeKey());
+        attach(tree.add(kind, text), takeKey());
         return true;
     }
 
     bool open(char kind) {
         if (tooDeep()) return fail("túl mély");
-        std::string k = takeKey();
-        frames_.push_back(Frame{tree.add(kind), pendKids_.size(), kind == '{', std::move(k)});
+        VKey k = takeKey();
+        frames_.push_back(Frame{tree.add(kind), pendKids_.size(), kind == '{', k});
         return true;
     }
 
     bool close() {
-        Frame f = std::move(frames_.back());
+        Frame f = frames_.back();
         frames_.pop_back();
         VNode& n = tree.nodes[f.node];
         n.first = tree.kids.size();
         n.count = pendKids_.size() - f.mark;
-        tree.kids.insert(tree.kids.end(), pendKids_.begin() + static_cast<std::ptrdiff_t>(f.mark), pendKids_.end());
-        for (size_t i = f.mark; i < pendKeys_.size(); ++i) tree.keys.push_back(std::move(pendKeys_[i]));
+        const auto mark = static_cast<std::ptrdiff_t>(f.mark);
+        tree.kids.insert(tree.kids.end(), pendKids_.begin() + mark, pendKids_.end());
+        tree.keys.insert(tree.keys.end(), pendKeys_.begin() + mark, pendKeys_.end());
         pendKids_.resize(f.mark);
         pendKeys_.resize(f.mark);
-        attach(f.node, std::move(f.keyInParent));
+        attach(f.node, f.keyInParent);
         return true;
     }
 };
@@ -282,7 +283,7 @@ private:
             return true;
         }
         const VNode& v = want_.nodes[n];
-        if (v.kind != kind || v.str != text || v.count != 0) differs = true;
+        if (v.kind != kind || want_.str(n) != text || v.count != 0) differs = true;
         return true;
     }
 
@@ -336,6 +337,12 @@ bool startsWithBOM(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\
 errs::Result<VTree> tokenTree(std::string_view bytes) {
     if (startsWithBOM(bytes)) return errs::New("váratlan token");
     TreeBuilder builder;
+    // Sized once from the text, as the scanner sizes its arrays; pages that
+    // stay unused are never touched.
+    builder.tree.nodes.reserve(bytes.size() / 16 + 8);
+    builder.tree.kids.reserve(bytes.size() / 16 + 8);
+    builder.tree.keys.reserve(bytes.size() / 16 + 8);
+    builder.tree.text.reserve(bytes.size());
     std::string thrown;
     if (readEvents(bytes, builder, &thrown)) return std::move(builder.tree);
     if (!thrown.empty()) return errs::New(thrown);
@@ -359,7 +366,7 @@ std::optional<std::string> decodeString(std::string_view token) {
     if (!tree.ok()) return std::nullopt;
     const VTree& t = tree.value();
     if (t.nodes[t.root].kind != 's') return std::nullopt;
-    return t.nodes[t.root].str;
+    return std::string(t.str(t.root));
 }
 
 }  // namespace jsonsplice

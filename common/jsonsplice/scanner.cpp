@@ -125,7 +125,7 @@ private:
         n.start = pos_;
         n.line = line_;
         n.lineStart = lineStart_;
-        n.parent = frames_.empty() ? noNode : frames_.back().node;
+        n.parent = frames_.empty() ? noIndex : static_cast<Index>(frames_.back().node);
         d_.nodes.push_back(std::move(n));
         return d_.nodes.size() - 1;
     }
@@ -354,14 +354,17 @@ errs::Result<Doc> parse(std::string_view content) {
     if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
                                 (content[0] == '\xFE' && content[1] == '\xFF')))
         return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
+    if (content.size() > maxContent) return errs::Errorf("%w: 4 GiB-nál nagyobb JSON-fájl", ErrUnsupported);
     Doc doc;
     if (content.substr(0, 3) == "\xEF\xBB\xBF") doc.bom = content.substr(0, 3);
     doc.body = content.substr(doc.bom.size());
     doc.eol = detectEOL(doc.body);
     // A rough guess of the value count spares most of the regrowth copies on
-    // large files; pages that stay unused are never touched.
+    // large files, each of which briefly holds the old and the new array;
+    // pages that stay unused are never touched. A member takes at least four
+    // bytes ("":0 and a separator), so the member guess is a bound.
     doc.nodes.reserve(doc.body.size() / 16 + 8);
-    doc.members.reserve(doc.body.size() / 32 + 8);
+    doc.members.reserve(doc.body.size() / 4 + 8);
     Scanner scanner(doc);
     if (auto err = scanner.run()) return err;
     if (doc.unit.empty()) doc.unit = "  ";

@@ -99,14 +99,15 @@ std::optional<std::string_view> childIndent(const Doc& doc, size_t container) {
 }
 
 bool emptyMulti(const Doc& doc, size_t container) {
-    const size_t parent = doc.node(container).parent;
+    const size_t parent = doc.parentOf(container);
     return parent == noNode || doc.multi(parent);
 }
 
 errs::Result<Splice> replaceValue(const Doc& doc, size_t node, std::string_view indent, const RTree& tree) {
     const Node& n = doc.node(node);
+    const size_t parent = doc.parentOf(node);
     Splice s{n.start, n.end, {}};
-    if (!rendered(doc, tree, indent, doc.multi(n.parent), styleFor(doc, n.parent), s.text)) return tooLarge();
+    if (!rendered(doc, tree, indent, doc.multi(parent), styleFor(doc, parent), s.text)) return tooLarge();
     return s;
 }
 

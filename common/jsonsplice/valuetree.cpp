@@ -6,15 +6,23 @@
 
 namespace jsonsplice {
 
-size_t VTree::add(char kind, std::string str) {
+size_t VTree::add(char kind, std::string_view str) {
     VNode n;
     n.kind = kind;
-    n.str = std::move(str);
-    nodes.push_back(std::move(n));
+    n.strAt = text.size();
+    n.strLen = str.size();
+    text.append(str);
+    nodes.push_back(n);
     return nodes.size() - 1;
 }
 
-void VTree::setChildren(size_t n, const std::vector<std::string>& childKeys, const std::vector<size_t>& kidNodes) {
+VKey VTree::keep(std::string_view name) {
+    VKey k{text.size(), name.size()};
+    text.append(name);
+    return k;
+}
+
+void VTree::setChildren(size_t n, const std::vector<VKey>& childKeys, const std::vector<size_t>& kidNodes) {
     nodes[n].first = kids.size();
     nodes[n].count = kidNodes.size();
     kids.insert(kids.end(), kidNodes.begin(), kidNodes.end());
@@ -24,7 +32,7 @@ void VTree::setChildren(size_t n, const std::vector<std::string>& childKeys, con
 size_t VTree::graft(const VTree& other, size_t node) {
     // Breadth first, so that every copied container gets its children as one
     // contiguous range.
-    size_t top = add(other.nodes[node].kind, other.nodes[node].str);
+    size_t top = add(other.nodes[node].kind, other.str(node));
     std::vector<std::pair<size_t, size_t>> queue{{node, top}};
     for (size_t q = 0; q < queue.size(); ++q) {
         auto [src, dst] = queue[q];
@@ -37,9 +45,9 @@ size_t VTree::graft(const VTree& other, size_t node) {
         keys.resize(first + s.count);
         for (size_t i = 0; i < s.count; ++i) {
             size_t sk = other.kid(src, i);
-            size_t dk = add(other.nodes[sk].kind, other.nodes[sk].str);
+            size_t dk = add(other.nodes[sk].kind, other.str(sk));
             kids[first + i] = dk;
-            keys[first + i] = other.key(src, i);
+            keys[first + i] = keep(other.key(src, i));
             queue.emplace_back(sk, dk);
         }
     }
@@ -87,7 +95,7 @@ bool equalTree(const VTree& a, size_t an, const VTree& b, size_t bn) {
         }
         const VNode& p = a.nodes[x];
         const VNode& q = b.nodes[y];
-        if (p.kind != q.kind || p.str != q.str || p.count != q.count) return false;
+        if (p.kind != q.kind || a.str(x) != b.str(y) || p.count != q.count) return false;
         for (size_t i = 0; i < p.count; ++i) {
             if (a.key(x, i) != b.key(y, i)) return false;
             stack.emplace_back(a.kid(x, i), b.kid(y, i));
@@ -99,17 +107,17 @@ bool equalTree(const VTree& a, size_t an, const VTree& b, size_t bn) {
 namespace {
 
 // Moves node n's children to a fresh range with (key, kid) inserted at pos.
-void insertChild(VTree& t, size_t n, size_t pos, std::string key, size_t kid) {
+void insertChild(VTree& t, size_t n, size_t pos, VKey key, size_t kid) {
     const size_t oldFirst = t.nodes[n].first;
     const size_t count = t.nodes[n].count;
     std::vector<size_t> kidNodes;
-    std::vector<std::string> childKeys;
+    std::vector<VKey> childKeys;
     kidNodes.reserve(count + 1);
     childKeys.reserve(count + 1);
     for (size_t i = 0; i <= count; ++i) {
         if (i == pos) {
             kidNodes.push_back(kid);
-            childKeys.push_back(std::move(key));
+            childKeys.push_back(key);
         }
         if (i < count) {
             kidNodes.push_back(t.kids[oldFirst + i]);
@@ -131,10 +139,10 @@ bool expectSet(VTree& t, const std::vector<std::string>& path, const VTree& valu
             size_t v = t.graft(value, value.root);
             for (size_t j = path.size() - 1; j > i; --j) {
                 size_t wrap = t.add('{');
-                t.setChildren(wrap, {path[j]}, {v});
+                t.setChildren(wrap, {t.keep(path[j])}, {v});
                 v = wrap;
             }
-            insertChild(t, cur, t.nodes[cur].count, path[i], v);
+            insertChild(t, cur, t.nodes[cur].count, t.keep(path[i]), v);
             return true;
         }
         size_t at = t.nodes[cur].first + static_cast<size_t>(s);
@@ -155,7 +163,7 @@ void expectUnset(VTree& t, const std::vector<std::string>& path) {
     VNode& p = t.nodes[parent];
     for (size_t i = static_cast<size_t>(s); i + 1 < p.count; ++i) {
         t.kids[p.first + i] = t.kids[p.first + i + 1];
-        t.keys[p.first + i] = std::move(t.keys[p.first + i + 1]);
+        t.keys[p.first + i] = t.keys[p.first + i + 1];
     }
     --p.count;
 }
@@ -165,7 +173,7 @@ void expectInsert(VTree& t, const std::vector<std::string>& path, long long at, 
     if (arr == VTree::none || t.nodes[arr].kind != '[') return;
     if (at < 0 || static_cast<size_t>(at) > t.nodes[arr].count) return;
     size_t v = t.graft(value, value.root);
-    insertChild(t, arr, static_cast<size_t>(at), std::string(), v);
+    insertChild(t, arr, static_cast<size_t>(at), VKey{}, v);
 }
 
 }  // namespace jsonsplice

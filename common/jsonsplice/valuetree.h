@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,20 @@
 
 namespace jsonsplice {
 
+// A node's text and the member names live in the tree's one text buffer, so a
+// tree of a large file costs a few allocations, not one per value.
 struct VNode {
     char kind = 'z';  // 'b' bool, 'n' number, 's' string, 'z' null, '{' object, '[' array
-    std::string str;  // "true"/"false", a number's text, a string's decoded text
+    size_t strLen = 0;  // "true"/"false", a number's text, a string's decoded text:
+    size_t strAt = 0;     // text[strAt, strAt+strLen)
     size_t first = 0;  // children: kids[first, first+count), keys parallel
     size_t count = 0;
+};
+
+// A member name in the tree's text buffer; empty for array elements.
+struct VKey {
+    size_t at = 0;
+    size_t len = 0;
 };
 
 struct VTree {
@@ -27,18 +37,28 @@ struct VTree {
 
     std::vector<VNode> nodes;
     std::vector<size_t> kids;
-    std::vector<std::string> keys;  // parallel to kids; empty for array elements
+    std::vector<VKey> keys;  // parallel to kids
+    std::string text;
     size_t root = none;
 
     bool empty() const { return root == none; }
-    size_t add(char kind, std::string str = {});
+    size_t add(char kind, std::string_view str = {});
+    // Keeps a member name in the text buffer.
+    VKey keep(std::string_view name);
+    std::string_view str(size_t n) const { return textAt(nodes[n].strAt, nodes[n].strLen); }
     size_t kid(size_t n, size_t i) const { return kids[nodes[n].first + i]; }
-    const std::string& key(size_t n, size_t i) const { return keys[nodes[n].first + i]; }
+    std::string_view key(size_t n, size_t i) const {
+        const VKey& k = keys[nodes[n].first + i];
+        return textAt(k.at, k.len);
+    }
 
-    // Gives node n the children (keys[i], kidNodes[i]) as one fresh range.
-    void setChildren(size_t n, const std::vector<std::string>& childKeys, const std::vector<size_t>& kidNodes);
+    // Gives node n the children (childKeys[i], kidNodes[i]) as one fresh range.
+    void setChildren(size_t n, const std::vector<VKey>& childKeys, const std::vector<size_t>& kidNodes);
     // Copies the subtree of other at node into this arena; returns its index.
     size_t graft(const VTree& other, size_t node);
+
+private:
+    std::string_view textAt(size_t at, size_t len) const { return std::string_view(text).substr(at, len); }
 };
 
 // The tree of an empty document: an object without members.

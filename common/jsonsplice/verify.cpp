@@ -16,8 +16,10 @@ errs::Error verify(const Doc& doc, std::string_view content, const VTree& expect
     return proved.ok() ? errs::Error{} : proved.error();
 }
 
-errs::Result<Doc> prove(const Doc& doc, std::string_view content, const VTree& expected, std::string_view label) {
-    switch (matchTree(content.substr(doc.bom.size()), expected)) {
+errs::Result<Doc> prove(const Doc& doc, std::string_view content, VTree expected, std::string_view label) {
+    const Match m = matchTree(content.substr(doc.bom.size()), expected);
+    expected = VTree{};
+    switch (m) {
     case Match::invalid:
         return errs::Errorf(
             "belső ellenőrzés (%s): a módosított tartalom nem érvényes JSON; a fájl nem változik", label);

@@ -27,7 +27,8 @@ errs::Result<VTree> oldTree(const Doc& doc);
 // Accepts content as the edit of doc labelled label, or says why not.
 errs::Error verify(const Doc& doc, std::string_view content, const VTree& expected, std::string_view label);
 // As verify, and gives the scan of content the proof made (it refers into
-// content).
-errs::Result<Doc> prove(const Doc& doc, std::string_view content, const VTree& expected, std::string_view label);
+// content). The expected tree is let go as soon as it has been compared, so
+// that it and the new scan never take memory at the same time.
+errs::Result<Doc> prove(const Doc& doc, std::string_view content, VTree expected, std::string_view label);
 
 }  // namespace jsonsplice

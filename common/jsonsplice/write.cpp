@@ -31,11 +31,11 @@ errs::Result<Prepared> prepare(const Path& path, const Value& value) {
 }
 
 // Proves the result of the splice against the expected tree.
-errs::Result<Outcome> proven(const Doc& doc, std::unique_ptr<std::string> result, const VTree& expected,
+errs::Result<Outcome> proven(const Doc& doc, std::unique_ptr<std::string> result, VTree expected,
                              const std::string& label, bool removed) {
     Outcome o;
     o.content = std::move(result);
-    auto scanned = prove(doc, *o.content, expected, label);
+    auto scanned = prove(doc, *o.content, std::move(expected), label);
     if (!scanned.ok()) return scanned.error();
     o.doc = std::move(scanned.value());
     o.removed = removed;
@@ -78,7 +78,7 @@ errs::Result<Outcome> setOn(const Doc& doc, const Path& path, const Value& value
     VTree expected = doc.hasRoot() ? std::move(old.value()) : emptyObjectTree();
     if (!expectSet(expected, path, v.expected))
         return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    return proven(doc, std::move(result), expected, label, false);
+    return proven(doc, std::move(result), std::move(expected), label, false);
 }
 
 errs::Result<Outcome> unsetOn(const Doc& doc, const Path& path) {
@@ -93,11 +93,11 @@ errs::Result<Outcome> unsetOn(const Doc& doc, const Path& path) {
     if (!r.value().found) return Outcome{};
     auto old = oldTree(doc);
     if (!old.ok()) return old.error();
-    const size_t parent = doc.node(r.value().node).parent;
+    const size_t parent = doc.parentOf(r.value().node);
     VTree expected = std::move(old.value());
     expectUnset(expected, path);
     auto result = std::make_unique<std::string>(apply(doc, removeChild(doc, parent, r.value().index)));
-    return proven(doc, std::move(result), expected, label, true);
+    return proven(doc, std::move(result), std::move(expected), label, true);
 }
 
 errs::Result<Outcome> insertOn(const Doc& doc, const Path& path, int64_t at, bool append, const Value& value) {
@@ -132,7 +132,7 @@ errs::Result<Outcome> insertOn(const Doc& doc, const Path& path, int64_t at, boo
     if (!splice.ok()) return errs::Errorf("%s: %w", label, splice.error());
     VTree expected = std::move(old.value());
     expectInsert(expected, path, position, v.expected);
-    return proven(doc, std::make_unique<std::string>(apply(doc, splice.value())), expected, label, false);
+    return proven(doc, std::make_unique<std::string>(apply(doc, splice.value())), std::move(expected), label, false);
 }
 
 // The content an outcome stands for.

@@ -1,5 +1,7 @@
 #include "yamlsplice/document.h"
 
+#include <algorithm>
+
 #include "unicode/utf8.h"
 #include "yamlsplice/errors.h"
 
@@ -15,13 +17,13 @@ std::string Doc::apply(size_t start, size_t end, std::string_view repl) const {
     return out;
 }
 
-const Line* Doc::lineOf(int line) const {
-    if (line < 1 || static_cast<size_t>(line) > lines.size()) return nullptr;
-    return &lines[line - 1];
+std::optional<Line> Doc::lineOf(int line) const {
+    if (line < 1 || static_cast<size_t>(line) > lines.size()) return std::nullopt;
+    return lines[static_cast<size_t>(line) - 1];
 }
 
 size_t Doc::offsetOf(const Node* n) const {
-    const Line* l = n ? lineOf(n->line) : nullptr;
+    const std::optional<Line> l = n ? lineOf(n->line) : std::nullopt;
     if (!l) return std::string_view::npos;
     long d = runeColToByte(l->text, n->column - 1);
     if (d < 0) return std::string_view::npos;
@@ -42,20 +44,48 @@ std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t po
     return std::nullopt;
 }
 
-std::vector<Line> splitLines(std::string_view body) {
-    std::vector<Line> lines;
+namespace {
+
+// The length of the line break that ends just before full in a line that
+// begins at start; the breaks are those nextBreak finds.
+size_t breakBefore(std::string_view body, size_t start, size_t full) {
+    auto at = [&](size_t back) { return static_cast<unsigned char>(body[full - back]); };
+    const size_t len = full - start;
+    if (len == 0) return 0;
+    if (at(1) == '\n') return len >= 2 && at(2) == '\r' ? 2 : 1;
+    if (at(1) == '\r') return 1;
+    if (at(1) == 0x85 && len >= 2 && at(2) == 0xC2) return 2;
+    if ((at(1) == 0xA8 || at(1) == 0xA9) && len >= 3 && at(2) == 0x80 && at(3) == 0xE2) return 3;
+    return 0;
+}
+
+}  // namespace
+
+Lines::Lines(std::string_view body) : body_(body) {
+    // Sized once (LFs are the common break): large files would otherwise pay
+    // for every regrowth.
+    starts_.reserve(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
     size_t pos = 0;
     while (pos < body.size()) {
+        starts_.push_back(pos);
         auto br = nextBreak(body, pos);
-        if (!br) {
-            lines.push_back({pos, body.substr(pos), body.size(), false});
-            break;
-        }
-        lines.push_back({pos, body.substr(pos, br->first - pos), br->first + br->second, true});
+        if (!br) return;
         pos = br->first + br->second;
     }
-    return lines;
+    lastHasNL_ = !starts_.empty();
 }
+
+Line Lines::operator[](size_t i) const {
+    Line l;
+    l.start = starts_[i];
+    l.hasNL = i + 1 < starts_.size() || lastHasNL_;
+    l.full = i + 1 < starts_.size() ? starts_[i + 1] : body_.size();
+    const size_t br = l.hasNL ? breakBefore(body_, l.start, l.full) : 0;
+    l.text = body_.substr(l.start, l.full - br - l.start);
+    return l;
+}
+
+Lines splitLines(std::string_view body) { return Lines(body); }
 
 std::string detectEOL(std::string_view body) {
     auto br = nextBreak(body);
@@ -185,7 +215,7 @@ errs::Result<Root> parseRoot(std::string_view body) {
         r.root = c;
         return r;
     }
-    if (c->isEmptyValue() && c->anchor.empty()) return r;
+    if (c->isEmptyValue() && c->anchor().empty()) return r;
     return errs::Errorf("a fájl gyökere nem map, hanem %s", kindName(c));
 }
 

@@ -22,6 +22,24 @@ struct Line {
     bool hasNL = false;
 };
 
+// The lines of a body. Only where each line begins is stored, one word per
+// line; a line's text and break are found again when it is asked for, so the
+// table of a large file stays small.
+class Lines {
+public:
+    Lines() = default;
+    explicit Lines(std::string_view body);
+    size_t size() const { return starts_.size(); }
+    bool empty() const { return starts_.empty(); }
+    Line operator[](size_t i) const;
+    Line back() const { return (*this)[size() - 1]; }
+
+private:
+    std::string_view body_;
+    std::vector<size_t> starts_;
+    bool lastHasNL_ = false;
+};
+
 // One planned splice of the body.
 struct Edit {
     size_t start = 0;
@@ -33,7 +51,7 @@ struct Doc {
     std::string_view bom;   // EF BB BF or empty
     std::string_view body;  // the text after the mark; every offset refers to it
     std::string eol;        // the line break of every line the editor writes
-    std::vector<Line> lines;
+    Lines lines;
     Tree tree;
     const Node* root = nullptr;  // the root mapping; null for an empty document
     int unit = 2;     // indentation step of nested block mappings
@@ -42,7 +60,7 @@ struct Doc {
     // bom + body before start + repl + body from end on, in one allocation.
     std::string apply(size_t start, size_t end, std::string_view repl) const;
     // The line of a node (1-based line number), or null when there is none.
-    const Line* lineOf(int line) const;
+    std::optional<Line> lineOf(int line) const;
     // The body offset of a node's first character, or npos.
     size_t offsetOf(const Node* n) const;
 };
@@ -60,7 +78,7 @@ errs::Result<Root> parseRoot(std::string_view body);
 
 // The first line break at or after pos: (offset, length); nullopt when none.
 std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t pos = 0);
-std::vector<Line> splitLines(std::string_view body);
+Lines splitLines(std::string_view body);
 std::string detectEOL(std::string_view body);
 int detectIndentUnit(const Node* root);
 int detectSeqIndent(const Node* root, int unit);

@@ -69,7 +69,7 @@ errs::Result<RNode> newElem(const Value& value, std::string_view label) {
 
 // The dash line's text before the element: spaces, one hyphen, spaces.
 bool elemPrefix(const Doc& d, const Node* e, std::string* out) {
-    const Line* l = d.lineOf(e->line);
+    const std::optional<Line> l = d.lineOf(e->line);
     if (!l) return false;
     long at = runeColToByte(l->text, e->column - 1);
     if (at <= 0) return false;
@@ -209,7 +209,7 @@ errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, cons
         return Edit{at, at, std::move(text)};
     }
     long e = blockEndAt(d, list, list->line - 1, b, true);
-    const Line& end = d.lines[static_cast<size_t>(e)];
+    const Line end = d.lines[static_cast<size_t>(e)];
     if (!end.hasNL) {
         text.resize(text.size() - d.eol.size());
         text.insert(0, d.eol);

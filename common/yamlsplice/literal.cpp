@@ -27,7 +27,7 @@ errs::Result<Tree> parseRaw(std::string_view text) {
     if (second) return errs::Errorf("%w: a literál több dokumentumot tartalmaz (---)", ErrUnsupported);
     const Node* c = t.value().content();
     // A document of nothing but a marker holds an empty plain scalar.
-    if (!c || (c->isEmptyValue() && c->anchor.empty())) return errs::New("a literál üres");
+    if (!c || (c->isEmptyValue() && c->anchor().empty())) return errs::New("a literál üres");
     return t;
 }
 
@@ -58,7 +58,7 @@ errs::Result<RNode> convert(const Node* n, int depth) {
     if ((n->isSeq() || n->isMap()) && depth >= maxLiteralDepth)
         return errs::Errorf("%w: a literál túl mélyen ágyazott (legfeljebb %d szint)", ErrUnsupported,
                             maxLiteralDepth);
-    if (n->kind == NodeKind::Alias || !n->anchor.empty())
+    if (n->kind == NodeKind::Alias || !n->anchor().empty())
         return errs::Errorf("%w: a literál horgonyt (&) vagy aliast (*) tartalmaz", ErrUnsupported);
     if (n->tagged) return errs::Errorf("%w: a literál explicit taget (!) tartalmaz", ErrUnsupported);
     RNode r;
@@ -76,7 +76,7 @@ errs::Result<RNode> convert(const Node* n, int depth) {
         std::unordered_set<std::string_view> seen;
         for (size_t i = 0; i + 1 < n->content.size(); i += 2) {
             const Node* k = n->content[i];
-            if (!k->isScalar() || k->tag != "!!str" || !k->anchor.empty() || k->tagged)
+            if (!k->isScalar() || k->tag != "!!str" || !k->anchor().empty() || k->tagged)
                 return errs::Errorf("%w: a literál nem szöveg (vagy horgonyos, összefésülő) kulcsot tartalmaz",
                                     ErrUnsupported);
             if (!seen.insert(k->value).second)

@@ -63,7 +63,7 @@ errs::Error refuse(std::string_view detail, std::string_view label, int line) {
 errs::Error checkMap(const Node* m, std::string_view label) {
     int line = m->line;
     if (m->flow) return refuse("flow-stílusú map ({...}), kézzel írd át blokk-stílusra", label, line);
-    if (!m->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (!m->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
     if (m->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     for (size_t i = 0; i + 1 < m->content.size(); i += 2)
         if (m->content[i]->tag == "!!merge") return refuse("összefésülő kulcsot (<<) tartalmaz", label, line);
@@ -73,9 +73,9 @@ errs::Error checkMap(const Node* m, std::string_view label) {
 
 errs::Error checkPair(const Node* k, const Node* v, std::string_view label) {
     int line = k->line;
-    if (!k->anchor.empty() || k->tagged) return refuse("a kulcs horgonyt vagy explicit taget visel", label, line);
+    if (!k->anchor().empty() || k->tagged) return refuse("a kulcs horgonyt vagy explicit taget visel", label, line);
     if (v->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
-    if (!v->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (!v->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
     if (v->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     return {};
 }
@@ -83,7 +83,7 @@ errs::Error checkPair(const Node* k, const Node* v, std::string_view label) {
 errs::Error checkSeq(const Node* s, std::string_view label) {
     int line = s->line;
     if (s->flow) return refuse("flow-stílusú lista ([...]), kézzel írd át blokk-stílusra", label, line);
-    if (!s->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (!s->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
     if (s->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     return {};
 }
@@ -91,7 +91,7 @@ errs::Error checkSeq(const Node* s, std::string_view label) {
 errs::Error checkElem(const Node* e, std::string_view label) {
     int line = e->line;
     if (e->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
-    if (!e->anchor.empty()) return refuse("horgonyt (&) visel", label, line);
+    if (!e->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
     if (e->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     return {};
 }

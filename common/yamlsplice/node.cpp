@@ -87,7 +87,7 @@ struct Builder {
         n.kind = kind;
         n.line = static_cast<int>(mark.line) + 1;
         n.column = static_cast<int>(mark.column) + 1;
-        if (anchor) n.anchor = keep(reinterpret_cast<const char*>(anchor));
+        if (anchor) n.setAnchor(keep(reinterpret_cast<const char*>(anchor)));
         if (!open.empty()) pending.push_back(&n);
         return &n;
     }
@@ -107,7 +107,7 @@ struct Builder {
         firstPending.pop_back();
     }
     void remember(const Node* n) {
-        if (!n->anchor.empty()) anchors[n->anchor] = n;
+        if (!n->anchor().empty()) anchors[n->anchor()] = n;
     }
     void setTag(Node* n, const unsigned char* tag, std::string_view fallback) {
         if (!tag) {
@@ -155,7 +155,7 @@ struct Builder {
                                                       e.start_mark.line + 1, name));
                 Node* n = add(NodeKind::Alias, e.start_mark, nullptr);
                 n->value = keep(name);
-                n->target = it->second;
+                n->setTarget(it->second);
                 break;
             }
             case YAML_SEQUENCE_START_EVENT:

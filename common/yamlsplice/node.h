@@ -4,6 +4,7 @@
 // tree is linear in the text however the aliases nest.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 
 namespace yamlsplice {
 
-enum class NodeKind { Document, Sequence, Mapping, Scalar, Alias };
+enum class NodeKind : uint8_t { Document, Sequence, Mapping, Scalar, Alias };
 
 struct Node;
 
@@ -38,21 +39,43 @@ private:
     size_t size_ = 0;
 };
 
+// A large file has a million nodes, so a node is kept small: an alias's
+// target and another node's anchor share one slot, and the small fields sit
+// together at the end.
 struct Node {
-    NodeKind kind = NodeKind::Scalar;
     std::string_view tag;     // short form: "!!str", "!!int", "!!map", "!custom", ...
     std::string_view value;   // a scalar's text after unquoting; an alias's name
-    std::string_view anchor;  // empty when none
-    const Node* target = nullptr;  // an alias's anchored node; null when unknown
-    Children content;              // a mapping alternates key and value
+    Children content;         // a mapping alternates key and value
+
+private:
+    const void* ref_ = nullptr;  // the anchor's text, or an alias's target
+    uint32_t anchorLen_ = 0;     // anchor names are short
+
+public:
     int line = 0;    // 1-based
     int column = 0;  // 1-based, in characters
-    bool tagged = false;  // an explicit tag was written
-    bool doubleQuoted = false;
-    bool singleQuoted = false;
-    bool literal = false;  // |
-    bool folded = false;   // >
-    bool flow = false;     // [...] or {...}
+    NodeKind kind = NodeKind::Scalar;
+    bool tagged : 1 = false;  // an explicit tag was written
+    bool doubleQuoted : 1 = false;
+    bool singleQuoted : 1 = false;
+    bool literal : 1 = false;  // |
+    bool folded : 1 = false;   // >
+    bool flow : 1 = false;     // [...] or {...}
+
+    // The anchor name; empty when none (always for an alias).
+    std::string_view anchor() const {
+        return kind == NodeKind::Alias || !ref_ ? std::string_view()
+                                                : std::string_view(static_cast<const char*>(ref_), anchorLen_);
+    }
+    // An alias's anchored node; null when unknown (always for other nodes).
+    const Node* target() const { return kind == NodeKind::Alias ? static_cast<const Node*>(ref_) : nullptr; }
+    // For a node of any kind but alias.
+    void setAnchor(std::string_view name) {
+        ref_ = name.data();
+        anchorLen_ = static_cast<uint32_t>(name.size());
+    }
+    // For an alias.
+    void setTarget(const Node* n) { ref_ = n; }
 
     bool isScalar() const { return kind == NodeKind::Scalar; }
     bool isMap() const { return kind == NodeKind::Mapping; }

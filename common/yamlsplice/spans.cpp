@@ -34,7 +34,7 @@ bool isComment(std::string_view text) {
 }
 
 bool scalarSpan(const Doc& d, const Node* n, Span* out) {
-    const Line* l = d.lineOf(n->line);
+    const std::optional<Line> l = d.lineOf(n->line);
     if (!l) return false;
     long d0 = runeColToByte(l->text, n->column - 1);
     if (d0 < 0 || static_cast<size_t>(d0) >= l->text.size()) return false;
@@ -80,7 +80,7 @@ bool scalarSpan(const Doc& d, const Node* n, Span* out) {
 }
 
 bool colonEnd(const Doc& d, const Node* n, size_t* out) {
-    const Line* l = d.lineOf(n->line);
+    const std::optional<Line> l = d.lineOf(n->line);
     if (!l) return false;
     long i = runeColToByte(l->text, n->column - 1);
     if (i <= 0) return false;

@@ -19,7 +19,7 @@ struct Level {
 
 // The text before a key on its line; false when the key cannot be located.
 bool beforeKey(const Doc& d, const Node* k, std::string_view* out) {
-    const Line* l = d.lineOf(k->line);
+    const std::optional<Line> l = d.lineOf(k->line);
     if (!l) return false;
     long at = runeColToByte(l->text, k->column - 1);
     if (at < 0) return false;
@@ -42,7 +42,7 @@ bool keyAfterDash(const Doc& d, const Node* k) {
 // Whether the key's line carries a comment after the key. A number sign in a
 // quoted value counts too: the check errs towards keeping the section.
 bool keyLineHasComment(const Doc& d, const Node* k) {
-    const Line* l = d.lineOf(k->line);
+    const std::optional<Line> l = d.lineOf(k->line);
     if (!l) return false;
     long at = runeColToByte(l->text, k->column - 1);
     if (at < 0) return false;
@@ -154,12 +154,12 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
         first = p->line - 1;
     }
 
-    const Line& lf = d.lines[static_cast<size_t>(first)];
-    const Line& ll = d.lines[static_cast<size_t>(last)];
+    const Line lf = d.lines[static_cast<size_t>(first)];
+    const Line ll = d.lines[static_cast<size_t>(last)];
     size_t start = lf.start;
     if (!ll.hasNL && first > 0) {
         // The text ends without a line break and keeps ending so.
-        const Line& prev = d.lines[static_cast<size_t>(first) - 1];
+        const Line prev = d.lines[static_cast<size_t>(first) - 1];
         start = prev.start + prev.text.size();
     }
     std::string out = d.apply(start, ll.full, "");

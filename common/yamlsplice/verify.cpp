@@ -18,7 +18,7 @@ TNode* TTree::add(NodeKind kind, std::string_view tag) {
 TNode* TTree::wrap(const Node* n) {
     TNode* c = add(n->kind, n->tag);
     c->value = n->value;
-    c->anchor = n->anchor;
+    c->anchor = n->anchor();
     c->flow = n->flow;
     c->node = n;
     c->expanded = false;
@@ -56,7 +56,7 @@ namespace {
 
 bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::string_view anchor, bool flow,
               const Node* a) {
-    return kind == a->kind && tag == a->tag && value == a->value && anchor == a->anchor && flow == a->flow;
+    return kind == a->kind && tag == a->tag && value == a->value && anchor == a->anchor() && flow == a->flow;
 }
 
 }  // namespace
@@ -82,14 +82,14 @@ bool equalTree(const TNode* expected, const Node* actual) {
         const Node* a = it.a;
         if (it.before) {
             const Node* b = it.before;
-            if (!sameHead(b->kind, b->tag, b->value, b->anchor, b->flow, a) || b->content.size() != a->content.size())
+            if (!sameHead(b->kind, b->tag, b->value, b->anchor(), b->flow, a) || b->content.size() != a->content.size())
                 return false;
             for (size_t i = 0; i < b->content.size(); ++i) todo.push_back({nullptr, b->content[i], a->content[i]});
             continue;
         }
         const TNode* e = it.e;
         if (e->target) {
-            if (!a->isScalar() || !a->anchor.empty() || !sameValue(a, e->want)) return false;
+            if (!a->isScalar() || !a->anchor().empty() || !sameValue(a, e->want)) return false;
             continue;
         }
         if (!sameHead(e->kind, e->tag, e->value, e->anchor, e->flow, a)) return false;

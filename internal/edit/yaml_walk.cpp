@@ -18,7 +18,7 @@ constexpr int aliasBudget = 100000;
 constexpr int maxAliasHops = 100;
 
 const YNode* followAliases(const YNode* n) {
-    for (int i = 0; i < maxAliasHops && n && n->kind == NodeKind::Alias && n->target; ++i) n = n->target;
+    for (int i = 0; i < maxAliasHops && n && n->kind == NodeKind::Alias && n->target(); ++i) n = n->target();
     return n;
 }
 
@@ -82,7 +82,7 @@ public:
                     entries_.push_back(Entry{f.path, std::string(n->value), f.line, tagOf(n)});
                     break;
                 case NodeKind::Alias: {
-                    const YNode* t = n->target;
+                    const YNode* t = n->target();
                     if (!t || active_.count(t)) break;
                     active_.insert(t);
                     // The release frame runs after the whole expansion below it.

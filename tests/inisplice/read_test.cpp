@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,11 @@ namespace {
 using inisplice::Encoding;
 using inisplice::Path;
 
-// The document views `data`: only its decoded fields and offsets outlive a
-// temporary argument.
+// The document views its data and derives its lines from it on demand: the
+// parsed texts are kept for the whole test run.
 inisplice::doc mustParse(const std::string& data, Encoding enc = Encoding::Auto) {
-    auto r = inisplice::parse(data, enc);
+    static std::deque<std::string> kept;
+    auto r = inisplice::parse(kept.emplace_back(data), enc);
     EXPECT_TRUE(r.ok()) << r.error().text();
     return r.ok() ? r.value() : inisplice::doc{};
 }
@@ -51,8 +53,8 @@ TEST(Parse, ClassifiesLinesTheWayWindowsReadsThem) {
     };
     for (const auto& c : cases) {
         auto d = mustParse(c.text + "\r\n");
-        ASSERT_EQ(d.lines.size(), 1u) << c.text;
-        const auto& l = d.lines[0];
+        ASSERT_EQ(d.lineCount(), 1u) << c.text;
+        const auto l = d.at(0);
         EXPECT_EQ(l.kind, c.kind) << c.text;
         EXPECT_EQ(l.name, c.name) << c.text;
         EXPECT_EQ(l.value, c.value) << c.text;
@@ -63,8 +65,8 @@ TEST(Parse, ClassifiesLinesTheWayWindowsReadsThem) {
 TEST(Parse, RecordsOffsetsOfAKeyLine) {
     //                 0123456789012345
     auto d = mustParse("  k \t= v1  \r\nx");
-    ASSERT_EQ(d.lines.size(), 2u);
-    const auto& l = d.lines[0];
+    ASSERT_EQ(d.lineCount(), 2u);
+    const auto l = d.at(0);
     EXPECT_EQ(l.start, 0u);
     EXPECT_EQ(l.ind, 2u);
     EXPECT_EQ(l.nameS, 2u);
@@ -74,14 +76,14 @@ TEST(Parse, RecordsOffsetsOfAKeyLine) {
     EXPECT_EQ(l.valE, 9u);
     EXPECT_EQ(l.end, 11u);
     EXPECT_EQ(l.next, 13u);
-    EXPECT_EQ(d.lines[1].start, 13u);
-    EXPECT_EQ(d.lines[1].end, 14u);
-    EXPECT_EQ(d.lines[1].next, 14u);
+    EXPECT_EQ(d.at(1).start, 13u);
+    EXPECT_EQ(d.at(1).end, 14u);
+    EXPECT_EQ(d.at(1).next, 14u);
 
     // An empty value sits at the end of the line, after the blanks.
     auto e = mustParse("k =  \n");
-    EXPECT_EQ(e.lines[0].valS, 5u);
-    EXPECT_EQ(e.lines[0].valE, 5u);
+    EXPECT_EQ(e.at(0).valS, 5u);
+    EXPECT_EQ(e.at(0).valE, 5u);
 }
 
 TEST(Parse, SplitsLinesAndTakesTheFirstTerminator) {
@@ -89,9 +91,9 @@ TEST(Parse, SplitsLinesAndTakesTheFirstTerminator) {
     EXPECT_EQ(mustParse("").eol, "\r\n");
     EXPECT_EQ(mustParse("a=1\nb=2\r\n").eol, "\n");
     EXPECT_EQ(mustParse("a=1\r\nb=2\n").eol, "\r\n");
-    EXPECT_EQ(mustParse("a=1\n").lines.size(), 1u);  // a final LF opens no empty line
-    EXPECT_EQ(mustParse("a=1\n\n").lines.size(), 2u);
-    EXPECT_TRUE(mustParse("").lines.empty());
+    EXPECT_EQ(mustParse("a=1\n").lineCount(), 1u);  // a final LF opens no empty line
+    EXPECT_EQ(mustParse("a=1\n\n").lineCount(), 2u);
+    EXPECT_TRUE(mustParse("").lineCount() == 0);
 }
 
 TEST(Parse, ByteOrderMark) {
@@ -99,9 +101,9 @@ TEST(Parse, ByteOrderMark) {
     EXPECT_EQ(d.enc, Encoding::UTF8);
     EXPECT_TRUE(d.autoDetected);
     EXPECT_EQ(d.bom, 3u);
-    EXPECT_EQ(d.lines[0].start, 3u);
-    EXPECT_EQ(d.lines[0].name, "s");
-    EXPECT_EQ(d.lines[1].value, "\xC3\xA9");
+    EXPECT_EQ(d.at(0).start, 3u);
+    EXPECT_EQ(d.at(0).name, "s");
+    EXPECT_EQ(d.at(1).value, "\xC3\xA9");
 
     auto requested = mustParse("\xEF\xBB\xBFk=v", Encoding::UTF8);
     EXPECT_FALSE(requested.autoDetected);
@@ -146,17 +148,17 @@ TEST(Parse, DecodesNamesAndValuesInTheFilesCodePage) {
     // "[Szakasz]\nNév=Ősz" in each encoding, and "Zoë" in Windows-1252.
     auto u = mustParse("[Szakasz]\nN\xC3\xA9v=\xC5\x90sz\n");
     EXPECT_EQ(u.enc, Encoding::UTF8);
-    EXPECT_EQ(u.lines[1].name, "N\xC3\xA9v");
-    EXPECT_EQ(u.lines[1].value, "\xC5\x90sz");
+    EXPECT_EQ(u.at(1).name, "N\xC3\xA9v");
+    EXPECT_EQ(u.at(1).value, "\xC5\x90sz");
 
     auto w50 = mustParse("[Szakasz]\nN\xE9v=\xD5sz\n");
     EXPECT_EQ(w50.enc, Encoding::Windows1250);
-    EXPECT_EQ(w50.lines[1].name, "N\xC3\xA9v");
-    EXPECT_EQ(w50.lines[1].value, "\xC5\x90sz");
+    EXPECT_EQ(w50.at(1).name, "N\xC3\xA9v");
+    EXPECT_EQ(w50.at(1).value, "\xC5\x90sz");
 
     auto w52 = mustParse("[Szakasz]\nN\xE9v=Zo\xEB\n", Encoding::Windows1252);
-    EXPECT_EQ(w52.lines[1].name, "N\xC3\xA9v");
-    EXPECT_EQ(w52.lines[1].value, "Zo\xC3\xAB");
+    EXPECT_EQ(w52.at(1).name, "N\xC3\xA9v");
+    EXPECT_EQ(w52.at(1).value, "Zo\xC3\xAB");
 }
 
 TEST(Names, FoldOnlyASCIILetters) {

@@ -234,7 +234,7 @@ TEST(Verify, RefusesEveryDifference) {
     auto parsed = inisplice::parse(in, Encoding::Auto);
     ASSERT_TRUE(parsed.ok());
     const auto& d = parsed.value();
-    const auto expected = d.model();
+    const inisplice::change expected;
 
     EXPECT_FALSE(inisplice::verify(d, in, expected, "s.k"));
     EXPECT_EQ(inisplice::verify(d, "[s]\nk=1\n", expected, "s.k").text(),

@@ -34,7 +34,7 @@ TEST(Reader, NumbersKeepTheirTextAndStringsAreDecoded) {
     for (const auto& [text, want] : numbers) {
         VTree t = mustRead(text);
         EXPECT_EQ(rootOf(t).kind, 'n') << text;
-        EXPECT_EQ(rootOf(t).str, want);
+        EXPECT_EQ(t.str(t.root), want);
     }
     const std::pair<std::string, std::string> strings[] = {
         {"\"\\u00e9\"", "\xC3\xA9"},
@@ -48,7 +48,7 @@ TEST(Reader, NumbersKeepTheirTextAndStringsAreDecoded) {
     for (const auto& [text, want] : strings) {
         VTree t = mustRead(text);
         EXPECT_EQ(rootOf(t).kind, 's') << text;
-        EXPECT_EQ(rootOf(t).str, want) << text;
+        EXPECT_EQ(t.str(t.root), want) << text;
     }
 }
 
@@ -59,7 +59,7 @@ TEST(Reader, KeepsStructureAndDuplicateNames) {
     ASSERT_EQ(root.count, 3u);
     EXPECT_EQ(t.key(t.root, 0), "a");
     EXPECT_EQ(t.key(t.root, 1), "a");
-    EXPECT_EQ(t.nodes[t.kid(t.root, 1)].str, "true");
+    EXPECT_EQ(t.str(t.kid(t.root, 1)), "true");
     size_t arr = t.kid(t.root, 0);
     ASSERT_EQ(t.nodes[arr].count, 2u);
     size_t inner = t.kid(arr, 1);
@@ -91,7 +91,7 @@ TEST(ValueTree, SlotAndSubTree) {
     EXPECT_EQ(slot(t, arr, "3"), -1);
     EXPECT_EQ(slot(t, t.kid(t.root, 3), "0"), -1);
     EXPECT_EQ(subTree(t, {}), t.root);
-    EXPECT_EQ(t.nodes[subTree(t, {"b", "1"})].str, "20");
+    EXPECT_EQ(t.str(subTree(t, {"b", "1"})), "20");
     EXPECT_EQ(subTree(t, {"a", "x"}), VTree::none);
 }
 

@@ -80,11 +80,11 @@ TEST(Parse, NodeModel) {
     EXPECT_TRUE(c[5]->isEmptyValue());
     EXPECT_EQ(c[5]->line, 3);
     EXPECT_EQ(c[5]->column, 3);  // just after the colon
-    EXPECT_EQ(c[7]->anchor, "n");
+    EXPECT_EQ(c[7]->anchor(), "n");
     EXPECT_TRUE(c[7]->tagged);
     EXPECT_EQ(c[7]->tag, "!!str");
     EXPECT_EQ(c[9]->kind, NodeKind::Alias);
-    EXPECT_EQ(c[9]->target, c[7]);
+    EXPECT_EQ(c[9]->target(), c[7]);
     EXPECT_TRUE(c[11]->flow);
     EXPECT_TRUE(c[11]->content[1]->flow);
     EXPECT_TRUE(c[13]->literal);
