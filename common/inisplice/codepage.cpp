@@ -113,8 +113,8 @@ constexpr std::string_view kBOM = "\xEF\xBB\xBF";
 }  // namespace
 
 bool hasHighByte(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return true;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
     return false;
 }
 

@@ -90,7 +90,7 @@ private:
             bool complete = true;
             if (auto err = startValue(n, &complete)) return err;
             if (!complete) continue;  // a container opened; its first child follows
-            d_.nodes[n].end = pos_;
+            d_.nodes[n].end = static_cast<Index>(pos_);
             size_t done = n;
             for (;;) {
                 if (frames_.empty()) {
@@ -122,9 +122,9 @@ private:
 
     size_t newNode() {
         Node n;
-        n.start = pos_;
-        n.line = line_;
-        n.lineStart = lineStart_;
+        n.start = static_cast<Index>(pos_);
+        n.line = static_cast<Index>(line_);
+        n.lineStart = static_cast<Index>(lineStart_);
         n.parent = frames_.empty() ? noIndex : static_cast<Index>(frames_.back().node);
         d_.nodes.push_back(std::move(n));
         return d_.nodes.size() - 1;
@@ -183,11 +183,11 @@ private:
     errs::Error memberKey() {
         if (!at('"')) return errf("idézőjeles kulcsot vártam");
         Member m;
-        m.keyStart = pos_;
-        m.line = line_;
-        m.lineStart = lineStart_;
+        m.keyStart = static_cast<Index>(pos_);
+        m.line = static_cast<Index>(line_);
+        m.lineStart = static_cast<Index>(lineStart_);
         if (auto err = str(&m.key)) return err;
-        m.keyEnd = pos_;
+        m.keyEnd = static_cast<Index>(pos_);
         skipWS();
         if (at('/')) return jsonc("komment");
         if (!at(':')) return errf("kettőspontot vártam a kulcs után");
@@ -206,22 +206,22 @@ private:
 
     void attach(size_t child) {
         if (frames_.back().object)
-            pendMembers_.back().val = child;
+            pendMembers_.back().val = static_cast<Index>(child);
         else
             pendElems_.push_back(child);
     }
 
     void closeContainer(const Frame& f) {
         Node& node = d_.nodes[f.node];
-        node.end = pos_;
+        node.end = static_cast<Index>(pos_);
         if (f.object) {
-            node.first = d_.members.size();
-            node.count = pendMembers_.size() - f.mark;
+            node.first = static_cast<Index>(d_.members.size());
+            node.count = static_cast<Index>(pendMembers_.size() - f.mark);
             for (size_t i = f.mark; i < pendMembers_.size(); ++i) d_.members.push_back(std::move(pendMembers_[i]));
             pendMembers_.resize(f.mark);
         } else {
-            node.first = d_.elems.size();
-            node.count = pendElems_.size() - f.mark;
+            node.first = static_cast<Index>(d_.elems.size());
+            node.count = static_cast<Index>(pendElems_.size() - f.mark);
             d_.elems.insert(d_.elems.end(), pendElems_.begin() + static_cast<std::ptrdiff_t>(f.mark),
                             pendElems_.end());
             pendElems_.resize(f.mark);

@@ -19,8 +19,8 @@ std::optional<std::vector<Root>> CallRequest::RootsResponse(std::string_view key
         auto uri = item.find("uri");
         if (uri == item.end() || !uri->is_string()) return std::nullopt;
         Root root{uri->get<std::string>(), {}};
-        auto name = item.find("name");
-        if (name != item.end() && name->is_string()) root.name = name->get<std::string>();
+        auto label = item.find("name");
+        if (label != item.end() && label->is_string()) root.name = label->get<std::string>();
         roots.push_back(std::move(root));
     }
     return roots;

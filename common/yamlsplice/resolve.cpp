@@ -54,7 +54,7 @@ bool parseInt(std::string_view s, Generic* out, bool* overflow) {
         if (dv >= base) return false;
         ++digits;
         if (!big) {
-            v = v * base + dv;
+            v = v * static_cast<unsigned>(base) + static_cast<unsigned>(dv);
             if (v > std::numeric_limits<uint64_t>::max()) big = true;
         }
     }

@@ -22,7 +22,7 @@ bool spanReadsAs(std::string_view span, const Node* n) {
 
 long indentOf(std::string_view text) {
     long i = 0;
-    while (static_cast<size_t>(i) < text.size() && text[i] == ' ') ++i;
+    while (static_cast<size_t>(i) < text.size() && text[static_cast<size_t>(i)] == ' ') ++i;
     return i;
 }
 
@@ -84,8 +84,9 @@ bool colonEnd(const Doc& d, const Node* n, size_t* out) {
     if (!l) return false;
     long i = runeColToByte(l->text, n->column - 1);
     if (i <= 0) return false;
-    while (i > 0 && (l->text[i - 1] == ' ' || l->text[i - 1] == '\t')) --i;
-    if (i == 0 || l->text[i - 1] != ':') return false;
+    auto before = [&] { return l->text[static_cast<size_t>(i - 1)]; };
+    while (i > 0 && (before() == ' ' || before() == '\t')) --i;
+    if (i == 0 || before() != ':') return false;
     *out = l->start + static_cast<size_t>(i);
     return true;
 }
@@ -94,13 +95,14 @@ long blockLastContentAt(const Doc& d, const Node* container, long firstLine, lon
     long last = firstLine;
     long n = static_cast<long>(d.lines.size());
     for (long i = firstLine + 1; i < n; ++i) {
-        std::string_view t = d.lines[i].text;
+        std::string_view t = d.lines[static_cast<size_t>(i)].text;
         if (isBlank(t) || isComment(t)) continue;
         long ind = indentOf(t);
         if (ind < b) break;
         if (listMode && ind == b) {
-            bool item = t.size() > static_cast<size_t>(b) && t[b] == '-' &&
-                        (t.size() == static_cast<size_t>(b) + 1 || t[b + 1] == ' ' || t[b + 1] == '\t');
+            const size_t at = static_cast<size_t>(b);
+            bool item = t.size() > at && t[at] == '-' &&
+                        (t.size() == at + 1 || t[at + 1] == ' ' || t[at + 1] == '\t');
             if (!item) break;
         }
         if (t.substr(0, 3) == "---" || t.substr(0, 3) == "...") break;
@@ -115,7 +117,7 @@ long blockEndAt(const Doc& d, const Node* container, long firstLine, long b, boo
     long end = blockLastContentAt(d, container, firstLine, b, listMode);
     long n = static_cast<long>(d.lines.size());
     for (long i = end + 1; i < n; ++i) {
-        std::string_view t = d.lines[i].text;
+        std::string_view t = d.lines[static_cast<size_t>(i)].text;
         if (isBlank(t)) continue;
         if (isComment(t) && indentOf(t) > b) {
             end = i;

@@ -69,12 +69,12 @@ struct WriterRun {
 // reported as done is in the file, every refused one is not, and no other
 // content is ever lost.
 TEST(SafetyCli, ConcurrentWritersLoseNothing) {
-    constexpr int kWriters = 6;
+    constexpr size_t kWriters = 6;
     TempDir dir;
     for (const char* name : {"c.json", "c.yaml"}) {
         const bool json = std::string(name).ends_with(".json");
         std::string content = json ? "{\n  \"keep\": \"x\"" : "keep: x\n";
-        for (int i = 0; i < kWriters; ++i)
+        for (size_t i = 0; i < kWriters; ++i)
             content += json ? ",\n  \"k" + std::to_string(i) + "\": 0" : "k" + std::to_string(i) + ": 0\n";
         if (json) content += "\n}\n";
         const std::string path = dir.write(name, content);
@@ -84,12 +84,12 @@ TEST(SafetyCli, ConcurrentWritersLoseNothing) {
         for (int round = 1; round <= 5; ++round) {
             std::vector<WriterRun> runs(kWriters);
             std::vector<std::thread> threads;
-            for (int i = 0; i < kWriters; ++i) {
-                runs[i] = {"k" + std::to_string(i), std::to_string(round * 100 + i), {}};
+            for (size_t i = 0; i < kWriters; ++i) {
+                runs[i] = {"k" + std::to_string(i), std::to_string(round * 100 + static_cast<int>(i)), {}};
                 threads.emplace_back([&, i] { runs[i].result = brix({path, "set", runs[i].key, runs[i].value}); });
             }
             for (auto& t : threads) t.join();
-            for (int i = 0; i < kWriters; ++i) {
+            for (size_t i = 0; i < kWriters; ++i) {
                 const auto& r = runs[i].result;
                 if (r.code == 0) {
                     current[i] = runs[i].value;
@@ -98,7 +98,7 @@ TEST(SafetyCli, ConcurrentWritersLoseNothing) {
                     EXPECT_NE(r.err.find("a fájl a beolvasás óta megváltozott"), std::string::npos) << r.err;
                 }
             }
-            for (int i = 0; i < kWriters; ++i) {
+            for (size_t i = 0; i < kWriters; ++i) {
                 auto got = brix({path, "get", "k" + std::to_string(i)});
                 EXPECT_EQ(got.out, current[i] + "\n") << name << " round " << round << " key " << i << got.err;
             }

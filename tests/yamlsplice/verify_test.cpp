@@ -56,9 +56,9 @@ TEST(Verify, InsertAndAliases) {
     EXPECT_TRUE(verify(d.value(), "l:\n  - 1\n  - 2\n  - 9\n", t, "l"));
     // Aliases compare by name: an edit in the anchored node is not expected at the alias.
     EXPECT_FALSE(check("a: &x\n  b: 1\nc: *x\n", "a: &x\n  b: 2\nc: *x\n",
-                       [](TTree& t) { expectSet(t, {"a", "b"}, Generic(int64_t{2})); }));
+                       [](TTree& tree) { expectSet(tree, {"a", "b"}, Generic(int64_t{2})); }));
     // An expectation walk that fails leaves the tree as it was.
-    EXPECT_TRUE(check("l:\n  - 1\n", "l:\n  - 2\n", [](TTree& t) { expectSet(t, {"l", "7"}, Generic(int64_t{2})); }));
+    EXPECT_TRUE(check("l:\n  - 1\n", "l:\n  - 2\n", [](TTree& tree) { expectSet(tree, {"l", "7"}, Generic(int64_t{2})); }));
 }
 
 }  // namespace
