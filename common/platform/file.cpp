@@ -5,7 +5,9 @@ namespace platform {
 errs::Result<std::string> File::ReadAll() const {
     auto info = Info();
     if (!info.ok()) return info.error();
-    std::string data(static_cast<size_t>(info.value().size), '\0');
+    // One byte more than the file holds: the short read that ends the loop
+    // then needs no second, larger buffer (a copy of the whole file).
+    std::string data(static_cast<size_t>(info.value().size) + 1, '\0');
     size_t len = 0;
     for (;;) {
         if (len == data.size()) data.resize(data.size() + (1 << 16));
