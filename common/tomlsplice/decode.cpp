@@ -16,6 +16,25 @@
 namespace tomlsplice {
 namespace {
 
+// Runs decode, which parses with toml++, and turns the library's failures into
+// false with the line it names (0 where it names none). Running out of memory
+// is no syntax error and goes on up.
+template <class F>
+bool guardedParse(int* line, F&& decode) {
+    *line = 0;
+    try {
+        decode();
+        return true;
+    } catch (const toml::parse_error& e) {
+        *line = static_cast<int>(e.source().begin.line);
+        return false;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return false;
+    }
+}
+
 void setDate(DateTime& d, const toml::date& x) {
     d.year = x.year;
     d.month = x.month;
@@ -143,18 +162,13 @@ bool setFrom(const SValue& old, const toml::node& got, const std::vector<std::st
 
 // Decodes body and asks matches about it; an empty text is an empty table.
 Decoded decodeWith(std::string_view body, const std::function<bool(const toml::table&)>& matches, int* line) {
-    *line = 0;
-    try {
-        toml::table t = toml::parse(body);
-        return matches(t) ? Decoded::matches : Decoded::differs;
-    } catch (const toml::parse_error& e) {
-        *line = static_cast<int>(e.source().begin.line);
+    Decoded result = Decoded::invalid;
+    if (!guardedParse(line, [&] {
+            toml::table t = toml::parse(body);
+            result = matches(t) ? Decoded::matches : Decoded::differs;
+        }))
         return Decoded::invalid;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
-        return Decoded::invalid;
-    }
+    return result;
 }
 
 }  // namespace
@@ -388,8 +402,7 @@ DecodedValue& DecodedValue::operator=(DecodedValue&&) noexcept = default;
 void DecodedValue::reset(std::unique_ptr<Impl> impl) { impl_ = std::move(impl); }
 
 bool decodeKeep(std::string_view body, DecodedValue* out, int* line) {
-    *line = 0;
-    try {
+    return guardedParse(line, [&] {
         auto impl = std::make_unique<DecodedValue::Impl>();
         {
             // The decoder's tree goes as soon as its form is written.
@@ -399,15 +412,7 @@ bool decodeKeep(std::string_view body, DecodedValue* out, int* line) {
             impl->form = form.take();
         }
         out->reset(std::move(impl));
-        return true;
-    } catch (const toml::parse_error& e) {
-        *line = static_cast<int>(e.source().begin.line);
-        return false;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 SValue toSValue(const DecodedValue& v) {
@@ -478,19 +483,10 @@ Decoded decodeAsUnset(std::string_view body, const DecodedValue& old, const std:
 }
 
 bool decodeTOML(std::string_view body, SValue* out, int* line) {
-    *line = 0;
-    try {
+    return guardedParse(line, [&] {
         toml::table t = toml::parse(body);
         if (out) *out = convert(t);
-        return true;
-    } catch (const toml::parse_error& e) {
-        *line = static_cast<int>(e.source().begin.line);
-        return false;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 }  // namespace tomlsplice
