@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "editkit/keypath.h"
+#include "editkit/splice.h"
 #include "inisplice/codepage.h"
 #include "inisplice/errors.h"
 #include "unicode/utf8.h"
@@ -40,7 +42,7 @@ size_t findIn(std::string_view data, char c, size_t from, size_t end) {
 }
 
 errs::Error checkBytes(std::string_view data) {
-    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF"))
+    if (editkit::StartsWithUTF16BOM(data))
         return errs::Errorf("%w: UTF-16 kódolású INI; csak UTF-8 és ANSI (1250/1252) kezelhető", ErrUnsupported);
     if (size_t nul = data.find('\0'); nul != std::string_view::npos)
         return errs::Errorf("%w: NUL bájt a %d. sorban (UTF-16 vagy bináris fájl?)", ErrUnsupported,
@@ -97,23 +99,9 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string label(const Path& path) {
-    std::string out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (i) out += '.';
-        out += path[i];
-    }
-    return out;
-}
+std::string label(const Path& path) { return editkit::JoinPath(path); }
 
-errs::Error checkPath(const Path& path) {
-    if (path.empty()) return errs::New("üres kulcs");
-    for (const auto& seg : path)
-        if (seg.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", label(path));
-    for (const auto& seg : path)
-        if (!unicode::validUTF8(seg)) return errs::New("hibás kulcs: nem érvényes UTF-8");
-    return {};
-}
+errs::Error checkPath(const Path& path) { return editkit::CheckPath(path, editkit::Segments::ValidUTF8); }
 
 errs::Result<doc> parse(std::string_view data, Encoding requested) {
     if (auto err = checkBytes(data)) return err;
@@ -127,7 +115,7 @@ errs::Result<doc> parse(std::string_view data, Encoding requested) {
                requested != Encoding::Windows1252) {
         return errs::Errorf("ismeretlen kódolás: %d", static_cast<int>(requested));
     }
-    if (data.starts_with("\xEF\xBB\xBF")) {
+    if (editkit::StartsWithUTF8BOM(data)) {
         if (d.enc != Encoding::UTF8)
             return errs::Errorf("%w: a fájl UTF-8 BOM-mal kezdődik, de %s kódolást kértek", ErrUnsupported,
                                 String(d.enc));

@@ -1,5 +1,6 @@
 #include "inisplice/write.h"
 
+#include "editkit/splice.h"
 #include "inisplice/codepage.h"
 #include "inisplice/errors.h"
 
@@ -7,20 +8,9 @@ namespace inisplice {
 namespace {
 
 // One edit: the bytes [start, end) of the content are replaced by text.
-struct splice {
-    size_t start = 0;
-    size_t end = 0;
-    std::string text;
-};
+using splice = editkit::Splice;
 
-std::string applySplice(std::string_view data, const splice& s) {
-    std::string out;
-    out.reserve(data.size() - (s.end - s.start) + s.text.size());
-    out.append(data.substr(0, s.start));
-    out.append(s.text);
-    out.append(data.substr(s.end));
-    return out;
-}
+std::string applySplice(std::string_view data, const splice& s) { return editkit::Apply({}, data, s); }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -1,5 +1,7 @@
 #include "jsonsplice/document.h"
 
+#include "editkit/keypath.h"
+
 namespace jsonsplice {
 
 std::string_view kindName(Kind k) {
@@ -47,14 +49,7 @@ bool Doc::multi(size_t n) const {
     return n != noNode && children(n) > 0 && childSpan(n, 0).line > nodes[n].line;
 }
 
-std::string joinPath(const std::vector<std::string>& path, size_t count) {
-    std::string out;
-    for (size_t i = 0; i < count && i < path.size(); ++i) {
-        if (i > 0) out += '.';
-        out += path[i];
-    }
-    return out;
-}
+std::string joinPath(const std::vector<std::string>& path, size_t count) { return editkit::JoinPath(path, count); }
 
 std::string loc(std::string_view joinedPath, size_t line) {
     return errs::Sprintf("%s (%d. sor)", joinedPath, line);

@@ -7,30 +7,17 @@
 #include <unordered_map>
 #include <utility>
 
+#include "editkit/keypath.h"
 #include "jsonsplice/errors.h"
 #include "jsonsplice/verify.h"
 #include "unicode/utf8.h"
 
 namespace jsonsplice {
 
-std::optional<size_t> index(std::string_view segment) {
-    if (segment.empty() || segment.size() > 9) return std::nullopt;
-    if (segment.size() > 1 && segment[0] == '0') return std::nullopt;
-    size_t v = 0;
-    for (char c : segment) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<size_t>(c - '0');
-    }
-    return v;
-}
+std::optional<size_t> index(std::string_view segment) { return editkit::ShortIndex(segment); }
 
 errs::Error checkPath(const std::vector<std::string>& path) {
-    if (path.empty()) return errs::New("üres kulcs");
-    for (const std::string& seg : path) {
-        if (seg.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", joinPath(path));
-        if (!unicode::validUTF8(seg)) return errs::New("hibás kulcs: nem érvényes UTF-8");
-    }
-    return {};
+    return editkit::CheckPath(path, editkit::Segments::ValidUTF8);
 }
 
 errs::Result<Resolved> resolve(const Doc& doc, const std::vector<std::string>& path) {

@@ -4,6 +4,7 @@
 // costs heap, not stack.
 #include <utility>
 
+#include "editkit/splice.h"
 #include "jsonsplice/document.h"
 #include "jsonsplice/errors.h"
 #include "jsonsplice/reader.h"
@@ -351,12 +352,11 @@ private:
 }  // namespace
 
 errs::Result<Doc> parse(std::string_view content) {
-    if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
-                                (content[0] == '\xFE' && content[1] == '\xFF')))
+    if (editkit::StartsWithUTF16BOM(content))
         return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
     if (content.size() > maxContent) return errs::Errorf("%w: 4 GiB-nál nagyobb JSON-fájl", ErrUnsupported);
     Doc doc;
-    if (content.substr(0, 3) == "\xEF\xBB\xBF") doc.bom = content.substr(0, 3);
+    if (editkit::StartsWithUTF8BOM(content)) doc.bom = content.substr(0, 3);
     doc.body = content.substr(doc.bom.size());
     doc.eol = detectEOL(doc.body);
     // A rough guess of the value count spares most of the regrowth copies on

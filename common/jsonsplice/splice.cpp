@@ -164,14 +164,6 @@ errs::Result<Splice> newRoot(const Doc& doc, const std::vector<std::string>& pat
     return s;
 }
 
-std::string apply(const Doc& doc, const Splice& s) {
-    std::string out;
-    out.reserve(doc.bom.size() + doc.body.size() - (s.end - s.start) + s.text.size());
-    out += doc.bom;
-    out += doc.body.substr(0, s.start);
-    out += s.text;
-    out += doc.body.substr(s.end);
-    return out;
-}
+std::string apply(const Doc& doc, const Splice& s) { return editkit::Apply(doc.bom, doc.body, s); }
 
 }  // namespace jsonsplice

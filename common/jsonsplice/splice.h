@@ -8,18 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "editkit/splice.h"
 #include "errs/errs.h"
 #include "jsonsplice/document.h"
 #include "jsonsplice/render.h"
 
 namespace jsonsplice {
 
-// Replace body[start, end) with text.
-struct Splice {
-    size_t start = 0;
-    size_t end = 0;
-    std::string text;
-};
+using editkit::Splice;
 
 // The colon text and comma spacing for new text in container (noNode: none).
 Style styleFor(const Doc& doc, size_t container);

@@ -1,18 +1,14 @@
 // The read side: leaves, lookup, path checks and resolution on the model.
 #include <algorithm>
 
+#include "editkit/keypath.h"
 #include "tomlsplice/model.h"
 #include "unicode/utf8.h"
 
 namespace tomlsplice {
 
 errs::Error checkPath(const std::vector<std::string>& path) {
-    if (path.empty()) return errs::New("üres kulcs");
-    for (const std::string& seg : path) {
-        if (seg.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", joinPath(path));
-        if (!unicode::validUTF8(seg)) return errs::New("hibás kulcs: nem érvényes UTF-8");
-    }
-    return {};
+    return editkit::CheckPath(path, editkit::Segments::ValidUTF8);
 }
 
 Resolved resolve(const Doc& doc, const std::vector<std::string>& path) {

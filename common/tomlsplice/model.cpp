@@ -6,6 +6,8 @@
 #include <new>
 #include <type_traits>
 
+#include "editkit/keypath.h"
+#include "editkit/splice.h"
 #include "tomlsplice/scanner.h"
 
 namespace tomlsplice {
@@ -139,14 +141,7 @@ bool Doc::commentIn(size_t from, size_t to) const {
     return it != comments.end() && *it < to;
 }
 
-std::string joinPath(const std::vector<std::string>& path) {
-    std::string s;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (i) s += '.';
-        s += path[i];
-    }
-    return s;
-}
+std::string joinPath(const std::vector<std::string>& path) { return editkit::JoinPath(path); }
 
 std::string loc(const std::vector<std::string>& path, int line) {
     return errs::Sprintf("%s (%d. sor)", joinPath(path), line);
@@ -494,11 +489,10 @@ bool shallow(std::string_view body) {
 }  // namespace
 
 errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode) {
-    if (content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
-                                (content[0] == '\xFE' && content[1] == '\xFF')))
+    if (editkit::StartsWithUTF16BOM(content))
         return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
     auto d = std::make_unique<Doc>();
-    if (content.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (editkit::StartsWithUTF8BOM(content)) {
         d->bom = "\xEF\xBB\xBF";
         content.remove_prefix(3);
     }

@@ -2,17 +2,14 @@
 
 #include <cmath>
 
+#include "editkit/keypath.h"
+
 namespace tomlsplice {
 
 bool index(std::string_view segment, int64_t* value) {
-    if (segment.empty() || segment.size() > 9) return false;
-    if (segment.size() > 1 && segment[0] == '0') return false;
-    int64_t n = 0;
-    for (char c : segment) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    if (value) *value = n;
+    auto n = editkit::ShortIndex(segment);
+    if (!n) return false;
+    if (value) *value = static_cast<int64_t>(*n);
     return true;
 }
 

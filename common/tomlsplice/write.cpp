@@ -1,4 +1,5 @@
 // Set and Unset: one splice on the body, proved before it is returned.
+#include "editkit/splice.h"
 #include "tomlsplice/model.h"
 #include "tomlsplice/render.h"
 #include "unicode/utf8.h"
@@ -6,21 +7,9 @@
 namespace tomlsplice {
 namespace {
 
-struct Splice {
-    size_t start = 0;
-    size_t end = 0;
-    std::string text;
-};
+using editkit::Splice;
 
-std::string apply(const Doc& doc, const Splice& sp) {
-    std::string out;
-    out.reserve(doc.bom.size() + doc.body.size() - (sp.end - sp.start) + sp.text.size());
-    out += doc.bom;
-    out.append(doc.body.substr(0, sp.start));
-    out += sp.text;
-    out.append(doc.body.substr(sp.end));
-    return out;
-}
+std::string apply(const Doc& doc, const Splice& sp) { return editkit::Apply(doc.bom, doc.body, sp); }
 
 bool noFinalLF(const Doc& doc) { return !doc.body.empty() && doc.body.back() != '\n'; }
 

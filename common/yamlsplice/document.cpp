@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "editkit/splice.h"
 #include "unicode/utf8.h"
 #include "yamlsplice/errors.h"
 
 namespace yamlsplice {
 
 std::string Doc::apply(size_t start, size_t end, std::string_view repl) const {
-    std::string out;
-    out.reserve(bom.size() + body.size() - (end - start) + repl.size());
-    out.append(bom);
-    out.append(body.substr(0, start));
-    out.append(repl);
-    out.append(body.substr(end));
-    return out;
+    return editkit::Apply(bom, body, start, end, repl);
 }
 
 std::optional<Line> Doc::lineOf(int line) const {
@@ -220,13 +215,12 @@ errs::Result<Root> parseRoot(std::string_view body) {
 }
 
 errs::Result<Doc> parse(std::string_view data) {
-    if (data.size() >= 2 && ((static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) ||
-                             (static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF)))
+    if (editkit::StartsWithUTF16BOM(data))
         return errs::Errorf(
             "%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként (pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8)",
             ErrUnsupported);
     Doc d;
-    if (data.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (editkit::StartsWithUTF8BOM(data)) {
         d.bom = data.substr(0, 3);
         d.body = data.substr(3);
     } else {

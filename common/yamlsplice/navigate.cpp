@@ -2,40 +2,25 @@
 
 #include <limits>
 
+#include "editkit/keypath.h"
 #include "yamlsplice/errors.h"
 
 namespace yamlsplice {
 
-std::string joinPath(const Path& path) {
-    std::string out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (i) out += '.';
-        out += path[i];
-    }
-    return out;
-}
+std::string joinPath(const Path& path) { return editkit::JoinPath(path); }
 
 std::string prefixLabel(const Path& path, size_t i) {
-    return joinPath(Path(path.begin(), path.begin() + static_cast<long>(i) + 1));
+    return editkit::JoinPath(path, i + 1);
 }
 
-errs::Error checkPath(const Path& path) {
-    if (path.empty()) return errs::New("üres kulcs");
-    for (const auto& s : path)
-        if (s.empty()) return errs::Errorf("hibás kulcs: %s (üres szegmens)", joinPath(path));
-    return {};
-}
+// YAML keys may hold any bytes the parser accepted, so segments are not
+// required to be UTF-8 here.
+errs::Error checkPath(const Path& path) { return editkit::CheckPath(path, editkit::Segments::AnyBytes); }
 
 bool canonicalIndex(std::string_view s, int64_t* out) {
-    if (s.empty() || (s.size() > 1 && s[0] == '0')) return false;
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        uint64_t d = static_cast<uint64_t>(c - '0');
-        if (v > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) - d) / 10) return false;
-        v = v * 10 + d;
-    }
-    *out = static_cast<int64_t>(v);
+    auto v = editkit::CanonicalIndex(s);
+    if (!v) return false;
+    *out = *v;
     return true;
 }
 

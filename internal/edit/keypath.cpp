@@ -1,5 +1,6 @@
 #include "edit/keypath.h"
 
+#include "editkit/keypath.h"
 #include "unicode/utf8.h"
 
 namespace edit {
@@ -93,16 +94,9 @@ std::string JoinKey(const KeyPath& path) {
 }
 
 bool index(std::string_view segment, int64_t* value) {
-    if (segment.empty()) return false;
-    if (segment[0] == '0' && segment.size() > 1) return false;
-    uint64_t n = 0;
-    for (char c : segment) {
-        if (c < '0' || c > '9') return false;
-        uint64_t d = static_cast<uint64_t>(c - '0');
-        if (n > (static_cast<uint64_t>(INT64_MAX) - d) / 10) return false;
-        n = n * 10 + d;
-    }
-    if (value) *value = static_cast<int64_t>(n);
+    auto n = editkit::CanonicalIndex(segment);
+    if (!n) return false;
+    if (value) *value = *n;
     return true;
 }
 
