@@ -95,7 +95,8 @@ TEST(SafetyCli, ConcurrentWritersLoseNothing) {
                     current[i] = runs[i].value;
                     ++done;
                 } else {
-                    EXPECT_NE(r.err.find("a fájl a beolvasás óta megváltozott"), std::string::npos) << r.err;
+                    EXPECT_NE(r.err.find("a fájl a beolvasás óta megváltozott"), std::string::npos)
+                        << "exit " << r.code << ", stderr: " << r.err;
                 }
             }
             for (size_t i = 0; i < kWriters; ++i) {
