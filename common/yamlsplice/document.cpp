@@ -61,25 +61,28 @@ size_t breakBefore(std::string_view body, size_t start, size_t full) {
 
 }  // namespace
 
-Lines::Lines(std::string_view body) : body_(body) {
+Lines::Lines(std::string_view body) : body_(body), wide_(body.size() > UINT32_MAX) {
     // Sized once (LFs are the common break): large files would otherwise pay
     // for every regrowth.
-    starts_.reserve(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
+    const size_t expected = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
+    if (wide_) wideStarts_.reserve(expected);
+    else starts_.reserve(expected);
     size_t pos = 0;
     while (pos < body.size()) {
-        starts_.push_back(pos);
+        if (wide_) wideStarts_.push_back(pos);
+        else starts_.push_back(static_cast<uint32_t>(pos));
         auto br = nextBreak(body, pos);
         if (!br) return;
         pos = br->first + br->second;
     }
-    lastHasNL_ = !starts_.empty();
+    lastHasNL_ = size() > 0;
 }
 
 Line Lines::operator[](size_t i) const {
     Line l;
-    l.start = starts_[i];
-    l.hasNL = i + 1 < starts_.size() || lastHasNL_;
-    l.full = i + 1 < starts_.size() ? starts_[i + 1] : body_.size();
+    l.start = start(i);
+    l.hasNL = i + 1 < size() || lastHasNL_;
+    l.full = i + 1 < size() ? start(i + 1) : body_.size();
     const size_t br = l.hasNL ? breakBefore(body_, l.start, l.full) : 0;
     l.text = body_.substr(l.start, l.full - br - l.start);
     return l;
@@ -102,13 +105,13 @@ int detectIndentUnit(const Node* root) {
     while (!todo.empty()) {
         const Node* m = todo.back();
         todo.pop_back();
-        for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
-            const Node* k = m->content[i];
-            const Node* v = m->content[i + 1];
+        for (size_t i = 0; i + 1 < m->content().size(); i += 2) {
+            const Node* k = m->content()[i];
+            const Node* v = m->content()[i + 1];
             if (!v->isMap()) continue;
             todo.push_back(v);
-            if (v->flow || v->content.empty()) continue;
-            int d = v->content[0]->column - k->column;
+            if (v->flow || v->content().empty()) continue;
+            int d = v->content()[0]->column - k->column;
             if (d >= 1 && (unit == 0 || d < unit)) unit = d;
         }
     }
@@ -123,13 +126,13 @@ int detectSeqIndent(const Node* root, int unit) {
         const Node* n = todo.back();
         todo.pop_back();
         if (n->isSeq()) {
-            for (const Node* c : n->content) todo.push_back(c);
+            for (const Node* c : n->content()) todo.push_back(c);
         } else if (n->isMap()) {
-            for (size_t i = 0; i + 1 < n->content.size(); i += 2) {
-                const Node* k = n->content[i];
-                const Node* v = n->content[i + 1];
+            for (size_t i = 0; i + 1 < n->content().size(); i += 2) {
+                const Node* k = n->content()[i];
+                const Node* v = n->content()[i + 1];
                 todo.push_back(v);
-                if (!v->isSeq() || v->flow || v->content.empty()) continue;
+                if (!v->isSeq() || v->flow || v->content().empty()) continue;
                 int d = v->column - k->column;
                 if (d >= 0 && (best < 0 || d < best)) best = d;
             }
@@ -157,7 +160,7 @@ int maxLine(const Node* n) {
         const Node* c = todo.back();
         todo.pop_back();
         if (c->line > best) best = c->line;
-        for (const Node* k : c->content) todo.push_back(k);
+        for (const Node* k : c->content()) todo.push_back(k);
     }
     return best;
 }
@@ -202,9 +205,9 @@ errs::Error yamlErr(const errs::Error& err) {
     return errs::New(std::move(text));
 }
 
-errs::Result<Root> parseRoot(std::string_view body) {
+errs::Result<Root> parseRoot(std::string_view body, bool viewBody) {
     bool second = false;
-    auto tree = readDocument(body, &second);
+    auto tree = readDocument(body, &second, viewBody);
     if (!tree.ok()) return yamlErr(tree.error());
     Root r{std::move(tree).value(), nullptr};
     if (!r.tree.document) return r;
@@ -239,7 +242,7 @@ errs::Result<Doc> parse(std::string_view data) {
             ErrUnsupported);
     d.eol = detectEOL(d.body);
     d.lines = splitLines(d.body);
-    auto r = parseRoot(d.body);
+    auto r = parseRoot(d.body, true);
     if (!r.ok()) return r.error();
     d.tree = std::move(r.value().tree);
     d.root = r.value().root;

@@ -13,9 +13,9 @@ bool spanReadsAs(std::string_view span, const Node* n) {
     auto tree = readDocument(text);
     if (!tree.ok()) return false;
     const Node* m = tree.value().content();
-    if (!m || !m->isMap() || m->content.size() != 2) return false;
-    const Node* v = m->content[1];
-    return v->isScalar() && v->value == n->value;
+    if (!m || !m->isMap() || m->content().size() != 2) return false;
+    const Node* v = m->content()[1];
+    return v->isScalar() && v->value() == n->value();
 }
 
 }  // namespace
@@ -140,8 +140,8 @@ errs::Error checkTail(const Node* container, std::string_view label) {
                 "biztonságosan",
                 ErrUnsupported, where);
         }
-        if ((n->isMap() || n->isSeq()) && !n->content.empty()) {
-            n = n->content.back();
+        if ((n->isMap() || n->isSeq()) && !n->content().empty()) {
+            n = n->content().back();
             continue;
         }
         break;

@@ -83,7 +83,7 @@ bool blockHasComment(const Doc& d, const Node* p, long first, long last) {
     return false;
 }
 
-size_t entries(const Node* m) { return m->content.size() / 2; }
+size_t entries(const Node* m) { return m->content().size() / 2; }
 
 }  // namespace
 

@@ -16,8 +16,8 @@ TNode* TTree::add(NodeKind kind, std::string_view tag) {
 }
 
 TNode* TTree::wrap(const Node* n) {
-    TNode* c = add(n->kind, n->tag);
-    c->value = n->value;
+    TNode* c = add(n->kind, n->tag());
+    c->value = n->value();
     c->anchor = n->anchor();
     c->flow = n->flow;
     c->node = n;
@@ -29,8 +29,8 @@ void TTree::expand(TNode* n) {
     if (n->expanded) return;
     n->expanded = true;
     if (n->kind == NodeKind::Alias) return;  // compared by name only
-    n->content.reserve(n->node->content.size());
-    for (const Node* k : n->node->content) n->content.push_back(wrap(k));
+    n->content.reserve(n->node->content().size());
+    for (const Node* k : n->node->content()) n->content.push_back(wrap(k));
 }
 
 TNode* TTree::scalar(std::string_view tag, std::string value) {
@@ -56,7 +56,7 @@ namespace {
 
 bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::string_view anchor, bool flow,
               const Node* a) {
-    return kind == a->kind && tag == a->tag && value == a->value && anchor == a->anchor() && flow == a->flow;
+    return kind == a->kind && tag == a->tag() && value == a->value() && anchor == a->anchor() && flow == a->flow;
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::
 bool equalTree(const TNode* expected, const Node* actual) {
     if (!actual) {
         // No root reads as an empty block mapping.
-        size_t kids = expected->expanded ? expected->content.size() : expected->node->content.size();
+        size_t kids = expected->expanded ? expected->content.size() : expected->node->content().size();
         return !expected->target && expected->kind == NodeKind::Mapping && expected->tag == "!!map" &&
                expected->anchor.empty() && !expected->flow && kids == 0;
     }
@@ -82,9 +82,11 @@ bool equalTree(const TNode* expected, const Node* actual) {
         const Node* a = it.a;
         if (it.before) {
             const Node* b = it.before;
-            if (!sameHead(b->kind, b->tag, b->value, b->anchor(), b->flow, a) || b->content.size() != a->content.size())
+            if (!sameHead(b->kind, b->tag(), b->value(), b->anchor(), b->flow, a) ||
+                b->content().size() != a->content().size())
                 return false;
-            for (size_t i = 0; i < b->content.size(); ++i) todo.push_back({nullptr, b->content[i], a->content[i]});
+            for (size_t i = 0; i < b->content().size(); ++i)
+                todo.push_back({nullptr, b->content()[i], a->content()[i]});
             continue;
         }
         const TNode* e = it.e;
@@ -98,8 +100,8 @@ bool equalTree(const TNode* expected, const Node* actual) {
             todo.push_back({nullptr, e->node, a});
             continue;
         }
-        if (e->content.size() != a->content.size()) return false;
-        for (size_t i = 0; i < e->content.size(); ++i) todo.push_back({e->content[i], nullptr, a->content[i]});
+        if (e->content.size() != a->content().size()) return false;
+        for (size_t i = 0; i < e->content.size(); ++i) todo.push_back({e->content[i], nullptr, a->content()[i]});
     }
     return true;
 }
@@ -203,29 +205,25 @@ void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem) {
     cur->content.insert(cur->content.begin() + index, elem);
 }
 
-errs::Result<Root> prove(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label) {
+errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label,
+                   std::vector<Probe>* probes) {
     std::string_view body = newText.substr(std::min(d.bom.size(), newText.size()));
-    auto r = parseRoot(body);
-    if (!r.ok())
-        return errs::Errorf("belső ellenőrzés (%s): a módosított tartalom nem érvényes YAML; a fájl nem változik",
-                            label);
-    if (!equalTree(expected.root, r.value().root))
-        return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    return r;
-}
-
-errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label) {
-    auto proved = prove(d, newText, expected, label);
-    return proved.ok() ? errs::Error{} : proved.error();
+    switch (matchText(body, expected.root, probes)) {
+        case Match::same: return {};
+        case Match::invalid:
+            return errs::Errorf("belső ellenőrzés (%s): a módosított tartalom nem érvényes YAML; a fájl nem változik",
+                                label);
+        case Match::differs: break;
+    }
+    return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
 }
 
 errs::Result<Outcome> proven(const Doc& d, std::string newText, const TTree& expected, std::string_view label,
-                             bool removed) {
+                             bool removed, std::vector<Probe> probes) {
     Outcome o;
     o.content = std::make_unique<std::string>(std::move(newText));
-    auto root = prove(d, *o.content, expected, label);
-    if (!root.ok()) return root.error();
-    o.root = std::move(root).value();
+    if (errs::Error err = verify(d, *o.content, expected, label, &probes)) return err;
+    o.probes = std::move(probes);
     o.removed = removed;
     return o;
 }

@@ -59,26 +59,50 @@ void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem);
 // The segment as an index into the list, or -1.
 long elemAt(const TNode* list, std::string_view segment);
 
-// Parses the new text (with the document's byte-order mark) and compares.
-errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label);
-// As verify, and gives the parse of the new text, which refers into it.
-errs::Result<Root> prove(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label);
+// What the proof saw at one path of the new text, so that the written value
+// can be read back without parsing the text again. usable is false when an
+// alias or a repeated key lies on the way: a reader then parses the text.
+struct Probe {
+    Probe() = default;
+    explicit Probe(Path at) : path(std::move(at)) {}
 
-// An edit's outcome: the new text and the proof's parse of it; no text when
-// nothing changed.
+    Path path;
+    bool usable = true;
+    bool found = false;  // the path leads to a node
+    NodeKind kind = NodeKind::Scalar;
+    std::string value;  // a scalar's text
+    std::string tag;
+    int line = 0;     // the line of the path's last key or element
+    size_t size = 0;  // a collection's number of children
+};
+
+enum class Match { same, differs, invalid };
+// Reads a body event by event and compares it with the expected tree as it
+// goes, never building a tree of it: invalid when parseRoot would refuse the
+// body, differs when its tree would not equal the expected one. Fills the
+// probes on the way.
+Match matchText(std::string_view body, const TNode* expected, std::vector<Probe>* probes = nullptr);
+
+// Parses the new text (with the document's byte-order mark) and compares.
+errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label,
+                   std::vector<Probe>* probes = nullptr);
+
+// An edit's outcome: the new text and what the proof saw at the probed
+// paths; no text when nothing changed.
 struct Outcome {
     std::unique_ptr<std::string> content;
-    Root root;
+    std::vector<Probe> probes;
     bool removed = false;
 };
 
-// Set, Unset and insertElem on a document already parsed.
+// Set, Unset and insertElem on a document already parsed. Set probes the
+// path, insertion the list and the new element.
 errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value);
 errs::Result<Outcome> unsetOn(const Doc& d, const Path& path);
 errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bool append, const Value& value);
 
 // The proven outcome of an edit to newText, or why it is refused.
 errs::Result<Outcome> proven(const Doc& d, std::string newText, const TTree& expected, std::string_view label,
-                             bool removed);
+                             bool removed, std::vector<Probe> probes = {});
 
 }  // namespace yamlsplice
