@@ -198,8 +198,13 @@ private:
                 differs_ = true;
                 return;
             }
-            if (f.e) e = f.e->content[f.next];
-            else b = f.before->content()[f.next];
+            if (f.e) {
+                const TSlot& c = f.e->content[f.next];
+                e = c.t;
+                b = c.t ? nullptr : c.n;
+            } else {
+                b = f.before->content()[f.next];
+            }
         }
         if (b) {
             if (!sameHead(b->kind, b->tag(), b->value(), b->anchor(), b->flow, h)) differs_ = true;

@@ -30,7 +30,12 @@ void TTree::expand(TNode* n) {
     n->expanded = true;
     if (n->kind == NodeKind::Alias) return;  // compared by name only
     n->content.reserve(n->node->content().size());
-    for (const Node* k : n->node->content()) n->content.push_back(wrap(k));
+    for (const Node* k : n->node->content()) n->content.push_back(k);
+}
+
+TNode* TTree::at(TSlot& s) {
+    if (!s.t) s.t = wrap(s.n);
+    return s.t;
 }
 
 TNode* TTree::scalar(std::string_view tag, std::string value) {
@@ -101,7 +106,10 @@ bool equalTree(const TNode* expected, const Node* actual) {
             continue;
         }
         if (e->content.size() != a->content().size()) return false;
-        for (size_t i = 0; i < e->content.size(); ++i) todo.push_back({e->content[i], nullptr, a->content()[i]});
+        for (size_t i = 0; i < e->content.size(); ++i) {
+            const TSlot& c = e->content[i];
+            todo.push_back({c.t, c.t ? nullptr : c.n, a->content()[i]});
+        }
     }
     return true;
 }
@@ -114,17 +122,21 @@ long elemAt(const TNode* list, std::string_view segment) {
 
 namespace {
 
+// Whether a key slot holds a scalar with this text.
+bool isKey(const TSlot& k, std::string_view key) {
+    if (!k.t) return k.n->isScalar() && k.n->value() == key;
+    return k.t->kind == NodeKind::Scalar && !k.t->target && k.t->value == key;
+}
+
 // The value slot of the first entry whose key is a scalar with this text.
-TNode** entryValue(TNode* m, std::string_view key) {
-    for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
-        const TNode* k = m->content[i];
-        if (k->kind == NodeKind::Scalar && !k->target && k->value == key) return &m->content[i + 1];
-    }
+TSlot* entryValue(TNode* m, std::string_view key) {
+    for (size_t i = 0; i + 1 < m->content.size(); i += 2)
+        if (isKey(m->content[i], key)) return &m->content[i + 1];
     return nullptr;
 }
 
 // One step down by a segment; null when there is no such child.
-TNode** child(TTree& t, TNode* n, std::string_view segment) {
+TSlot* child(TTree& t, TNode* n, std::string_view segment) {
     t.expand(n);
     if (n->kind == NodeKind::Sequence) {
         long i = elemAt(n, segment);
@@ -141,28 +153,29 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
     for (size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
         if (cur->kind == NodeKind::Sequence) {
-            TNode** slot = child(t, cur, path[i]);
+            TSlot* slot = child(t, cur, path[i]);
             if (!slot) return;
             if (last) {
                 *slot = t.targetFor(want);
                 return;
             }
-            cur = *slot;
+            cur = t.at(*slot);
         } else if (cur->kind == NodeKind::Mapping) {
             t.expand(cur);
-            TNode** slot = entryValue(cur, path[i]);
+            TSlot* slot = entryValue(cur, path[i]);
             if (!slot) {
                 cur->content.push_back(t.scalar("!!str", path[i]));
                 cur->content.push_back(last ? t.targetFor(want) : t.emptyMap());
-                cur = cur->content.back();
+                cur = cur->content.back().t;
                 continue;
             }
             if (last) {
                 *slot = t.targetFor(want);
                 return;
             }
-            if ((*slot)->kind != NodeKind::Mapping && (*slot)->kind != NodeKind::Sequence) *slot = t.emptyMap();
-            cur = *slot;
+            const NodeKind k = t.at(*slot)->kind;
+            if (k != NodeKind::Mapping && k != NodeKind::Sequence) *slot = t.emptyMap();
+            cur = t.at(*slot);
         } else {
             return;
         }
@@ -171,23 +184,21 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
 
 void expectUnset(TTree& t, const Path& path, size_t depth) {
     if (depth >= path.size()) return;
-    TNode** slot = &t.root;
-    bool hasParent = false;
+    TSlot* slot = nullptr;  // none: the root
+    TNode* m = t.root;
     for (size_t i = 0; i < depth; ++i) {
-        TNode** next = child(t, *slot, path[i]);
+        TSlot* next = child(t, m, path[i]);
         if (!next) return;
         slot = next;
-        hasParent = true;
+        m = t.at(*next);
     }
-    TNode* m = *slot;
     if (m->kind != NodeKind::Mapping) return;
     t.expand(m);
     for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
-        const TNode* k = m->content[i];
-        if (k->kind != NodeKind::Scalar || k->target || k->value != path[depth]) continue;
+        if (!isKey(m->content[i], path[depth])) continue;
         m->content.erase(m->content.begin() + static_cast<long>(i), m->content.begin() + static_cast<long>(i) + 2);
         // A section whose last key went reads back as an empty value.
-        if (m->content.empty() && hasParent) *slot = t.scalar("!!null", "");
+        if (m->content.empty() && slot) *slot = t.scalar("!!null", "");
         return;
     }
 }
@@ -195,9 +206,9 @@ void expectUnset(TTree& t, const Path& path, size_t depth) {
 void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem) {
     TNode* cur = t.root;
     for (const auto& seg : path) {
-        TNode** next = child(t, cur, seg);
+        TSlot* next = child(t, cur, seg);
         if (!next) return;
-        cur = *next;
+        cur = t.at(*next);
     }
     if (cur->kind != NodeKind::Sequence) return;
     t.expand(cur);

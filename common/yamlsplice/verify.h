@@ -16,6 +16,18 @@
 
 namespace yamlsplice {
 
+struct TNode;
+
+// A child in a comparison tree: a node made by the expectation, or a parsed
+// node standing, unchanged, for its whole subtree. Expanding a large mapping
+// costs one slot per child, not one comparison node.
+struct TSlot {
+    TSlot(TNode* made) : t(made) {}
+    TSlot(const Node* parsed) : n(parsed) {}
+    TNode* t = nullptr;
+    const Node* n = nullptr;
+};
+
 // One node of a comparison tree. A node made from a parsed node stands for
 // that node's whole subtree until an expectation needs its children
 // (expand), so the expected tree costs only the path it changes.
@@ -25,8 +37,8 @@ struct TNode {
     std::string_view value;
     std::string_view anchor;
     bool flow = false;
-    std::vector<TNode*> content;  // valid once expanded
-    const Node* node = nullptr;   // the parsed node it was made from
+    std::vector<TSlot> content;  // valid once expanded
+    const Node* node = nullptr;  // the parsed node it was made from
     bool expanded = false;
     bool target = false;  // stands for any scalar that decodes to want
     Generic want;
@@ -41,6 +53,8 @@ struct TTree {
 
     TNode* add(NodeKind kind, std::string_view tag);
     TNode* wrap(const Node* n);
+    // The slot's node, made from its parsed node on first use.
+    TNode* at(TSlot& s);
     // Makes the children of a node made from a parsed node available.
     void expand(TNode* n);
     TNode* scalar(std::string_view tag, std::string value);

@@ -114,27 +114,9 @@ errs::Result<std::vector<Entry>> yamlEntries(const YNode* root) {
 }
 
 
-yamlKeyIndex::hit yamlKeyIndex::find(const YNode* map, std::string_view text) {
-    auto [it, fresh] = maps_.try_emplace(map);
-    auto& members = it->second;
-    if (fresh) {
-        for (size_t k = 0; k + 1 < map->content().size(); k += 2) {
-            const YNode* kn = map->content()[k];
-            if (!kn->isScalar()) continue;
-            hit& h = members[kn->value()];
-            if (!h.key) {
-                h.key = kn;
-                h.value = map->content()[k + 1];
-            } else if (!h.second) {
-                h.second = kn;
-            }
-        }
-    }
-    auto found = members.find(text);
-    return found == members.end() ? hit{} : found->second;
-}
-
 namespace {
+
+constexpr int scansBeforeIndex = 8;
 
 yamlKeyIndex::hit scanMembers(const YNode* map, std::string_view text) {
     yamlKeyIndex::hit h;
@@ -152,6 +134,27 @@ yamlKeyIndex::hit scanMembers(const YNode* map, std::string_view text) {
 }
 
 }  // namespace
+
+yamlKeyIndex::hit yamlKeyIndex::find(const YNode* map, std::string_view text) {
+    members& m = maps_[map];
+    if (!m.built) {
+        if (++m.scans <= scansBeforeIndex) return scanMembers(map, text);
+        m.built = true;
+        for (size_t k = 0; k + 1 < map->content().size(); k += 2) {
+            const YNode* kn = map->content()[k];
+            if (!kn->isScalar()) continue;
+            hit& h = m.byKey[kn->value()];
+            if (!h.key) {
+                h.key = kn;
+                h.value = map->content()[k + 1];
+            } else if (!h.second) {
+                h.second = kn;
+            }
+        }
+    }
+    auto found = m.byKey.find(text);
+    return found == m.byKey.end() ? hit{} : found->second;
+}
 
 errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yamlKeyIndex* keyIndex) {
     edit::Node none;
