@@ -44,47 +44,37 @@ std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t po
     return std::nullopt;
 }
 
-namespace {
-
-// The length of the line break that ends just before full in a line that
-// begins at start; the breaks are those nextBreak finds.
-size_t breakBefore(std::string_view body, size_t start, size_t full) {
-    auto at = [&](size_t back) { return static_cast<unsigned char>(body[full - back]); };
-    const size_t len = full - start;
-    if (len == 0) return 0;
-    if (at(1) == '\n') return len >= 2 && at(2) == '\r' ? 2 : 1;
-    if (at(1) == '\r') return 1;
-    if (at(1) == 0x85 && len >= 2 && at(2) == 0xC2) return 2;
-    if ((at(1) == 0xA8 || at(1) == 0xA9) && len >= 3 && at(2) == 0x80 && at(3) == 0xE2) return 3;
-    return 0;
-}
-
-}  // namespace
-
 Lines::Lines(std::string_view body) : body_(body), wide_(body.size() > UINT32_MAX) {
-    // Sized once (LFs are the common break): large files would otherwise pay
-    // for every regrowth.
-    const size_t expected = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
-    if (wide_) wideStarts_.reserve(expected);
-    else starts_.reserve(expected);
+    // Sized once (LFs are the common break).
+    const size_t blocks = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) / stride + 1;
+    if (wide_) wideStarts_.reserve(blocks);
+    else starts_.reserve(blocks);
     size_t pos = 0;
     while (pos < body.size()) {
-        if (wide_) wideStarts_.push_back(pos);
-        else starts_.push_back(static_cast<uint32_t>(pos));
+        if (count_ % stride == 0) {
+            if (wide_) wideStarts_.push_back(pos);
+            else starts_.push_back(static_cast<uint32_t>(pos));
+        }
+        ++count_;
         auto br = nextBreak(body, pos);
-        if (!br) return;
+        if (!br) break;
         pos = br->first + br->second;
     }
-    lastHasNL_ = size() > 0;
 }
 
 Line Lines::operator[](size_t i) const {
+    size_t pos = start(i / stride);
+    // Every line before the last ends with a break.
+    for (size_t k = i % stride; k > 0; --k) {
+        auto br = nextBreak(body_, pos);
+        pos = br->first + br->second;
+    }
     Line l;
-    l.start = start(i);
-    l.hasNL = i + 1 < size() || lastHasNL_;
-    l.full = i + 1 < size() ? start(i + 1) : body_.size();
-    const size_t br = l.hasNL ? breakBefore(body_, l.start, l.full) : 0;
-    l.text = body_.substr(l.start, l.full - br - l.start);
+    l.start = pos;
+    auto br = nextBreak(body_, pos);
+    l.hasNL = br.has_value();
+    l.full = br ? br->first + br->second : body_.size();
+    l.text = body_.substr(pos, (br ? br->first : body_.size()) - pos);
     return l;
 }
 

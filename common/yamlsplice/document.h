@@ -23,26 +23,28 @@ struct Line {
     bool hasNL = false;
 };
 
-// The lines of a body. Only where each line begins is stored, in 32 bits
-// for any body below 4 GiB; a line's text and break are found again when it
-// is asked for, so the table of a large file stays small.
+// The lines of a body. Only where every eighth line begins is stored, in 32
+// bits for any body below 4 GiB; a line is found again from the nearest
+// stored start when it is asked for, so the table of a large file stays
+// small.
 class Lines {
 public:
     Lines() = default;
     explicit Lines(std::string_view body);
-    size_t size() const { return wide_ ? wideStarts_.size() : starts_.size(); }
-    bool empty() const { return size() == 0; }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     Line operator[](size_t i) const;
     Line back() const { return (*this)[size() - 1]; }
 
 private:
-    size_t start(size_t i) const { return wide_ ? wideStarts_[i] : starts_[i]; }
+    static constexpr size_t stride = 8;
+    size_t start(size_t block) const { return wide_ ? wideStarts_[block] : starts_[block]; }
 
     std::string_view body_;
     std::vector<uint32_t> starts_;
     std::vector<size_t> wideStarts_;  // bodies of 4 GiB and more
+    size_t count_ = 0;
     bool wide_ = false;
-    bool lastHasNL_ = false;
 };
 
 // One planned splice of the body.
