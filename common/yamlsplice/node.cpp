@@ -114,6 +114,16 @@ struct Builder {
     size_t byteOffset(size_t chars) {
         if (chars < cursorChars) cursorChars = cursorBytes = 0;
         while (cursorChars < chars && cursorBytes < body.size()) {
+            // Runs of ASCII move a word at a time.
+            if (std::min(chars - cursorChars, body.size() - cursorBytes) >= 8) {
+                uint64_t w;
+                std::memcpy(&w, body.data() + cursorBytes, 8);
+                if ((w & 0x8080808080808080ull) == 0) {
+                    cursorBytes += 8;
+                    cursorChars += 8;
+                    continue;
+                }
+            }
             const auto c = static_cast<unsigned char>(body[cursorBytes]);
             cursorBytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
             ++cursorChars;
