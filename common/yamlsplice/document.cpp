@@ -33,6 +33,9 @@ size_t Doc::offsetOf(const Node* n) const {
 std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t pos) {
     for (size_t i = pos; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
+        // Most bytes are neither a control character nor the lead byte of a
+        // break: one comparison passes them.
+        if (static_cast<unsigned char>(c - 0x0E) < 0xC2 - 0x0E) continue;
         if (c == '\n') return std::make_pair(i, size_t{1});
         if (c == '\r') return std::make_pair(i, size_t{i + 1 < s.size() && s[i + 1] == '\n' ? 2u : 1u});
         if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85)

@@ -19,7 +19,8 @@ namespace {
 // The parts of one node event that the comparison looks at.
 struct Head {
     NodeKind kind = NodeKind::Scalar;
-    std::string tag;
+    std::string_view tag;
+    std::string ownTag;  // the text of a tag outside the common ones
     std::string_view value;
     std::string_view anchor;
     bool flow = false;
@@ -28,15 +29,25 @@ struct Head {
     int line = 0;
 };
 
-std::string tagFor(const unsigned char* tag, std::string_view fallback, bool* tagged) {
-    if (!tag) return std::string(fallback);
-    *tagged = true;
+// The short tag of an event; fallback when none was written.
+void setTag(Head& h, const unsigned char* tag, std::string_view fallback) {
+    if (!tag) {
+        h.tag = fallback;
+        return;
+    }
+    h.tagged = true;
     std::string_view t = text(tag);
-    return t == "!" ? std::string(fallback) : shortTag(t);
+    if (t == "!") {
+        h.tag = fallback;
+        return;
+    }
+    h.ownTag = shortTag(t);
+    const TagId id = tagOf(h.ownTag);
+    h.tag = id == TagId::Own ? std::string_view(h.ownTag) : tagText(id);
 }
 
-Head headOf(const yaml_event_t& e) {
-    Head h;
+// Fills h in place: its tag may refer to its own text.
+void headOf(const yaml_event_t& e, Head& h) {
     h.line = static_cast<int>(e.start_mark.line) + 1;
     switch (e.type) {
         case YAML_SCALAR_EVENT: {
@@ -44,7 +55,7 @@ Head headOf(const yaml_event_t& e) {
             h.value = std::string_view(reinterpret_cast<const char*>(s.value), s.length);
             h.anchor = text(s.anchor);
             h.style = s.style;
-            if (s.tag) h.tag = tagFor(s.tag, "!!str", &h.tagged);
+            if (s.tag) setTag(h, s.tag, "!!str");
             else h.tag = s.style == YAML_PLAIN_SCALAR_STYLE ? resolvePlain(h.value) : "!!str";
             break;
         }
@@ -55,17 +66,16 @@ Head headOf(const yaml_event_t& e) {
         case YAML_SEQUENCE_START_EVENT:
             h.kind = NodeKind::Sequence;
             h.anchor = text(e.data.sequence_start.anchor);
-            h.tag = tagFor(e.data.sequence_start.tag, "!!seq", &h.tagged);
+            setTag(h, e.data.sequence_start.tag, "!!seq");
             h.flow = e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE;
             break;
         default:
             h.kind = NodeKind::Mapping;
             h.anchor = text(e.data.mapping_start.anchor);
-            h.tag = tagFor(e.data.mapping_start.tag, "!!map", &h.tagged);
+            setTag(h, e.data.mapping_start.tag, "!!map");
             h.flow = e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
             break;
     }
-    return h;
 }
 
 bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::string_view anchor, bool flow,
@@ -156,7 +166,8 @@ public:
 private:
     // One node event; false when the text is refused.
     bool node(const yaml_event_t& e) {
-        const Head h = headOf(e);
+        Head h;
+        headOf(e, h);
         if (h.kind == NodeKind::Alias && !anchors_.count(std::string(h.value))) return false;
         const bool collection = h.kind == NodeKind::Sequence || h.kind == NodeKind::Mapping;
         if (collection && depth_ > static_cast<size_t>(maxDepth)) return false;
@@ -295,7 +306,7 @@ private:
             p.found = true;
             p.kind = h.kind;
             p.line = line;
-            p.tag = h.tag;
+            p.tag = std::string(h.tag);
             if (h.kind == NodeKind::Scalar) p.value = std::string(h.value);
             else if (child) child->atEnd |= bit;
         }
