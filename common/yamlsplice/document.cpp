@@ -25,7 +25,7 @@ std::optional<Line> Doc::lineOf(int line) const {
 size_t Doc::offsetOf(const Node* n) const {
     const std::optional<Line> l = n ? lineOf(n->line) : std::nullopt;
     if (!l) return std::string_view::npos;
-    long d = runeColToByte(l->text, n->column - 1);
+    long d = runeColToByte(l->text, n->column() - 1);
     if (d < 0) return std::string_view::npos;
     return l->start + static_cast<size_t>(d);
 }
@@ -104,7 +104,7 @@ int detectIndentUnit(const Node* root) {
             if (!v->isMap()) continue;
             todo.push_back(v);
             if (v->flow || v->content().empty()) continue;
-            int d = v->content()[0]->column - k->column;
+            int d = v->content()[0]->column() - k->column();
             if (d >= 1 && (unit == 0 || d < unit)) unit = d;
         }
     }
@@ -126,7 +126,7 @@ int detectSeqIndent(const Node* root, int unit) {
                 const Node* v = n->content()[i + 1];
                 todo.push_back(v);
                 if (!v->isSeq() || v->flow || v->content().empty()) continue;
-                int d = v->column - k->column;
+                int d = v->column() - k->column();
                 if (d >= 0 && (best < 0 || d < best)) best = d;
             }
         }

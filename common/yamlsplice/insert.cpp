@@ -71,7 +71,7 @@ errs::Result<RNode> newElem(const Value& value, std::string_view label) {
 bool elemPrefix(const Doc& d, const Node* e, std::string* out) {
     const std::optional<Line> l = d.lineOf(e->line);
     if (!l) return false;
-    long at = runeColToByte(l->text, e->column - 1);
+    long at = runeColToByte(l->text, e->column() - 1);
     if (at <= 0) return false;
     std::string_view p = l->text.substr(0, static_cast<size_t>(at));
     size_t i = p.find_first_not_of(' ');
@@ -172,7 +172,7 @@ struct Writer {
 
 errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, const RNode& elem,
                               std::string_view label) {
-    long b = list->column - 1;
+    long b = list->column() - 1;
     if (b < 0) return errs::Errorf("%w: %s: a lista helye nem azonosítható", ErrUnsupported, location(label, list->line));
     size_t n = list->content().size();
     std::string prefix;

@@ -88,10 +88,8 @@ bool sameScalarValue(const Head& h, const Generic& want) {
     Node n;
     NodeExt own;
     const TagId t = tagOf(h.tag);
-    if (t == TagId::Own) {
-        n.extend(&own);
-        own.tag = h.tag;
-    }
+    if (t == TagId::Own || h.value.size() > Node::maxSize) n.extend(&own);
+    if (t == TagId::Own) own.tag = h.tag;
     n.setTag(t);
     n.setText(h.value);
     n.tagged = h.tagged;

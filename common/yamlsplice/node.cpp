@@ -38,33 +38,37 @@ TagId tagOf(std::string_view shortTag) {
     return shortTag.empty() ? TagId::None : TagId::Own;
 }
 
-void Node::setText(std::string_view s) {
-    const void* p = s.data();
-    const auto n = static_cast<uint32_t>(s.size());
-    if (ext_) {
-        extension()->data = p;
-        extension()->size = n;
-    } else {
-        data_ = p;
-        size_ = n;
+void Node::setSize(size_t n) {
+    if (ext_) extension()->size = static_cast<uint32_t>(n);
+    else sizeTag_ = (sizeTag_ & ~maxSize) | (static_cast<uint32_t>(n) & maxSize);
+}
+
+void Node::setColumn(int c) {
+    if (c < wideColumn) {
+        column_ = static_cast<uint16_t>(c);
+        return;
     }
+    extension()->column = c;
+    column_ = static_cast<uint16_t>(wideColumn);
+}
+
+void Node::setText(std::string_view s) {
+    if (ext_) extension()->data = s.data();
+    else data_ = s.data();
+    setSize(s.size());
 }
 
 void Node::setChildren(const Node* kids, size_t n) {
-    if (ext_) {
-        extension()->data = kids;
-        extension()->size = static_cast<uint32_t>(n);
-    } else {
-        data_ = kids;
-        size_ = static_cast<uint32_t>(n);
-    }
+    if (ext_) extension()->data = kids;
+    else data_ = kids;
+    setSize(n);
 }
 
 void Node::extend(NodeExt* e) {
     e->data = data_;
-    e->size = size_;
+    e->size = sizeTag_ & maxSize;
     data_ = e;
-    size_ = 0;
+    sizeTag_ &= ~maxSize;
     ext_ = true;
 }
 
@@ -161,7 +165,9 @@ struct Builder {
         Node& n = firstPending.empty() ? tree.documents.emplace_back() : pending.emplace_back();
         n.kind = kind;
         n.line = static_cast<int>(mark.line) + 1;
-        n.column = static_cast<int>(mark.column) + 1;
+        const int column = static_cast<int>(mark.column) + 1;
+        if (column >= Node::wideColumn) ext(n);
+        n.setColumn(column);
         if (anchor) {
             NodeExt* e = ext(n);
             e->anchor = keep(reinterpret_cast<const char*>(anchor));
@@ -187,6 +193,7 @@ struct Builder {
         pending.resize(first);
         firstPending.pop_back();
         Node* n = firstPending.empty() ? tree.document : &pending[first - 1];
+        if (count > Node::maxSize) ext(*n);
         n->setChildren(kids, count);
         return n;
     }
@@ -231,6 +238,7 @@ struct Builder {
             case YAML_SCALAR_EVENT: {
                 const auto& s = e.data.scalar;
                 Node& n = add(NodeKind::Scalar, e.start_mark, s.anchor);
+                if (s.length > Node::maxSize) ext(n);
                 n.setText(scalarText(std::string_view(reinterpret_cast<const char*>(s.value), s.length), e.start_mark,
                                      s.style));
                 n.doubleQuoted = s.style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;

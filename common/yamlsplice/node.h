@@ -55,6 +55,7 @@ struct NodeExt {
     const void* data = nullptr;  // the node's own text or children, moved here
     uint32_t size = 0;
     uint32_t ref = 0;  // anchored nodes: the anchor's number; aliases: their target's, until resolved
+    int column = 0;    // a column too wide for the node
     std::string_view anchor;
     std::string_view tag;  // an explicit tag outside the common ones
     const Node* target = nullptr;
@@ -66,12 +67,23 @@ std::string_view tagText(TagId t);
 // The number of a short tag, or TagId::Own for one outside the common set.
 TagId tagOf(std::string_view shortTag);
 
-// A large file has a million nodes, so a node is kept to 24 bytes: one slot
+// A large file has a million nodes, so a node is kept to 20 bytes: one slot
 // holds a scalar's text, a collection's children or, for the rare node with
-// an anchor, alias or tag of its own, the NodeExt that holds them.
+// an anchor, alias or tag of its own (or a column or size too large for its
+// own fields), the NodeExt that holds them. Nodes lie side by side on 4-byte
+// boundaries.
+#pragma pack(push, 4)
 struct Node {
-    int line = 0;    // 1-based
-    int column = 0;  // 1-based, in characters
+    // Sizes from this on, and columns from wideColumn on, live in the extension.
+    static constexpr uint32_t maxSize = (uint32_t{1} << 28) - 1;
+    static constexpr int wideColumn = 0xFFFF;
+
+    int line = 0;  // 1-based
+
+private:
+    uint16_t column_ = 0;
+
+public:
     NodeKind kind = NodeKind::Scalar;
     bool tagged : 1 = false;  // an explicit tag was written
     bool doubleQuoted : 1 = false;
@@ -82,19 +94,22 @@ struct Node {
 
 private:
     bool ext_ : 1 = false;
-    TagId tag_ = TagId::None;
-    uint32_t size_ = 0;
+    uint32_t sizeTag_ = 0;  // the size in the low 28 bits, the TagId above them
     const void* data_ = nullptr;
 
     const NodeExt* ext() const { return static_cast<const NodeExt*>(data_); }
     const void* data() const { return ext_ ? ext()->data : data_; }
-    uint32_t size() const { return ext_ ? ext()->size : size_; }
+    uint32_t size() const { return ext_ ? ext()->size : sizeTag_ & maxSize; }
+    TagId tagBits() const { return static_cast<TagId>(sizeTag_ >> 28); }
     bool hasChildren() const { return kind != NodeKind::Scalar && kind != NodeKind::Alias; }
+    void setSize(size_t n);
 
 public:
+    // 1-based, in characters.
+    int column() const { return column_ == wideColumn ? ext()->column : column_; }
     // Short form: "!!str", "!!int", "!!map", "!custom", ...
-    std::string_view tag() const { return tag_ == TagId::Own ? ext()->tag : tagText(tag_); }
-    TagId tagId() const { return tag_; }
+    std::string_view tag() const { return tagBits() == TagId::Own ? ext()->tag : tagText(tagBits()); }
+    TagId tagId() const { return tagBits(); }
     // A scalar's text after unquoting; an alias's name.
     std::string_view value() const {
         return hasChildren() ? std::string_view() : std::string_view(static_cast<const char*>(data()), size());
@@ -109,10 +124,13 @@ public:
     const Node* target() const { return ext_ && kind == NodeKind::Alias ? ext()->target : nullptr; }
     bool extended() const { return ext_; }
 
-    // For building: the text, the children, the tag, the extension.
+    // For building: the column, the text, the children, the tag, the
+    // extension. A column from wideColumn on, a size above maxSize and a tag
+    // of the file's own need the extension first.
+    void setColumn(int c);
     void setText(std::string_view s);
     void setChildren(const Node* kids, size_t n);
-    void setTag(TagId t) { tag_ = t; }
+    void setTag(TagId t) { sizeTag_ = (sizeTag_ & maxSize) | (static_cast<uint32_t>(t) << 28); }
     NodeExt* extension() { return ext_ ? static_cast<NodeExt*>(const_cast<void*>(data_)) : nullptr; }
     const NodeExt* extension() const { return ext_ ? ext() : nullptr; }
     // Moves the node's slot into e, which the node then refers to.
@@ -124,10 +142,12 @@ public:
     bool isBlockScalar() const { return isScalar() && (literal || folded); }
     // `key:` with nothing after the colon (an explicit null or ~ is not one).
     bool isEmptyValue() const {
-        return isScalar() && tag_ == TagId::Null && size() == 0 && !tagged && !doubleQuoted && !singleQuoted &&
+        return isScalar() && tagBits() == TagId::Null && size() == 0 && !tagged && !doubleQuoted && !singleQuoted &&
                !literal && !folded;
     }
 };
+#pragma pack(pop)
+static_assert(sizeof(Node) == 20);
 
 inline Children::iterator& Children::iterator::operator++() {
     ++p_;

@@ -88,14 +88,14 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
         } else if (!key) {
             if (errs::Error err = checkTail(cur, parent)) return err;
             const Node* first = cur->content().front();
-            long b = first->column - 1;
+            long b = first->column() - 1;
             long e = blockEndAt(d, cur, first->line - 1, b, false);
             return inserted(insertBlock(d, e, b, Path(path.begin() + static_cast<long>(i), path.end()), v, label));
         }
         if (last) return replaceScalar(d, own, key, value, v);
         if (value->isSeq() || value->isMap()) cur = value;
         else if (value->isEmptyValue() && !cur->isSeq())
-            return inserted(insertBlock(d, key->line - 1, key->column - 1 + d.unit, rest, v, label));
+            return inserted(insertBlock(d, key->line - 1, key->column() - 1 + d.unit, rest, v, label));
         else if (value->isScalar())
             return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
                                 location(own, key->line));

@@ -36,7 +36,7 @@ bool isComment(std::string_view text) {
 bool scalarSpan(const Doc& d, const Node* n, Span* out) {
     const std::optional<Line> l = d.lineOf(n->line);
     if (!l) return false;
-    long d0 = runeColToByte(l->text, n->column - 1);
+    long d0 = runeColToByte(l->text, n->column() - 1);
     if (d0 < 0 || static_cast<size_t>(d0) >= l->text.size()) return false;
     std::string_view t = l->text.substr(static_cast<size_t>(d0));
     size_t len = 0;
@@ -82,7 +82,7 @@ bool scalarSpan(const Doc& d, const Node* n, Span* out) {
 bool colonEnd(const Doc& d, const Node* n, size_t* out) {
     const std::optional<Line> l = d.lineOf(n->line);
     if (!l) return false;
-    long i = runeColToByte(l->text, n->column - 1);
+    long i = runeColToByte(l->text, n->column() - 1);
     if (i <= 0) return false;
     auto before = [&] { return l->text[static_cast<size_t>(i - 1)]; };
     while (i > 0 && (before() == ' ' || before() == '\t')) --i;

@@ -74,12 +74,12 @@ TEST(Parse, NodeModel) {
     EXPECT_EQ(doc.bom, "\xEF\xBB\xBF");
     const auto c = doc.root->content();
     EXPECT_EQ(c[0]->line, 1);
-    EXPECT_EQ(c[0]->column, 1);  // first character after the mark
+    EXPECT_EQ(c[0]->column(), 1);  // first character after the mark
     EXPECT_TRUE(c[1]->singleQuoted);
     EXPECT_TRUE(c[3]->doubleQuoted);
     EXPECT_TRUE(c[5]->isEmptyValue());
     EXPECT_EQ(c[5]->line, 3);
-    EXPECT_EQ(c[5]->column, 3);  // just after the colon
+    EXPECT_EQ(c[5]->column(), 3);  // just after the colon
     EXPECT_EQ(c[7]->anchor(), "n");
     EXPECT_TRUE(c[7]->tagged);
     EXPECT_EQ(c[7]->tag(), "!!str");
@@ -89,8 +89,21 @@ TEST(Parse, NodeModel) {
     EXPECT_TRUE(c[11]->content()[1]->flow);
     EXPECT_TRUE(c[13]->literal);
     EXPECT_EQ(c[13]->value(), "t\n");
-    EXPECT_EQ(c[15]->column, 4);  // characters, not bytes
+    EXPECT_EQ(c[15]->column(), 4);  // characters, not bytes
     EXPECT_EQ(doc.offsetOf(c[15]), doc.lines[8].start + 4);
+}
+
+// Columns beyond a node's own 16 bits live beside it, exactly.
+TEST(Parse, WideColumns) {
+    const std::string text = "k: [" + std::string(70000, ' ') + "x, y]\nz: 1\n";
+    auto d = parse(text);
+    ASSERT_TRUE(d.ok()) << d.error().text();
+    const Node* list = d.value().root->content()[1];
+    EXPECT_EQ(list->content()[0]->column(), 4 + 70000 + 1);
+    EXPECT_EQ(list->content()[0]->value(), "x");
+    EXPECT_EQ(list->content()[1]->column(), 4 + 70000 + 4);
+    EXPECT_EQ(d.value().root->content()[3]->value(), "1");
+    EXPECT_EQ(d.value().root->content()[2]->column(), 1);
 }
 
 TEST(Parse, NoRoot) {
