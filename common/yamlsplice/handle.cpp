@@ -42,18 +42,9 @@ const Node* Document::root() const {
     return d ? d->root : nullptr;
 }
 
-std::optional<Document::Seen> Document::seen(const Path& path) const {
-    for (const Probe& p : s_->probes) {
-        if (p.path != path || !p.usable) continue;
-        Seen s;
-        s.found = p.found;
-        s.kind = p.kind;
-        s.value = p.value;
-        s.tag = p.tag;
-        s.line = p.line;
-        s.size = p.size;
-        return s;
-    }
+std::optional<Seen> Document::seen(const Path& path) const {
+    for (const Probe& p : s_->probes)
+        if (p.path == path && p.usable) return p.seen;
     return std::nullopt;
 }
 

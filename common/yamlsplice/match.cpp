@@ -244,7 +244,7 @@ private:
         Frame& f = frames_.back();
         if (f.next != f.count) differs_ = true;
         for (size_t i = 0; i < probes_->size(); ++i)
-            if (f.atEnd & (1u << i)) (*probes_)[i].size = f.next;
+            if (f.atEnd & (1u << i)) (*probes_)[i].seen.size = f.next;
         if (!f.anchor.empty()) anchors_.insert(f.anchor);
         frames_.pop_back();
         --depth_;
@@ -301,11 +301,11 @@ private:
                 if (child) child->onPath |= bit;
                 continue;
             }
-            p.found = true;
-            p.kind = h.kind;
-            p.line = line;
-            p.tag = std::string(h.tag);
-            if (h.kind == NodeKind::Scalar) p.value = std::string(h.value);
+            p.seen.found = true;
+            p.seen.kind = h.kind;
+            p.seen.line = line;
+            p.seen.tag = std::string(h.tag);
+            if (h.kind == NodeKind::Scalar) p.seen.value = std::string(h.value);
             else if (child) child->atEnd |= bit;
         }
         if (f.isMap && f.next % 2 == 0) f.keyLine = h.line;

@@ -13,6 +13,7 @@
 #include "yamlsplice/document.h"
 #include "yamlsplice/navigate.h"
 #include "yamlsplice/value.h"
+#include "yamlsplice/yamlsplice.h"
 
 namespace yamlsplice {
 
@@ -82,12 +83,7 @@ struct Probe {
 
     Path path;
     bool usable = true;
-    bool found = false;  // the path leads to a node
-    NodeKind kind = NodeKind::Scalar;
-    std::string value;  // a scalar's text
-    std::string tag;
-    int line = 0;     // the line of the path's last key or element
-    size_t size = 0;  // a collection's number of children
+    Seen seen;
 };
 
 enum class Match { same, differs, invalid };

@@ -55,6 +55,16 @@ errs::Result<std::string> insertElem(std::string_view data, const Path& path, in
 
 struct Outcome;
 
+// What one path of a text leads to, as a reader reports it.
+struct Seen {
+    bool found = false;  // the path leads to a node
+    NodeKind kind = NodeKind::Scalar;
+    std::string value;  // a scalar's text
+    std::string tag;
+    int line = 0;     // the line of the path's last key or element
+    size_t size = 0;  // a collection's number of children
+};
+
 // One content parsed once, for callers that read and edit it more than once:
 // nothing is parsed again, and an edit hands back the document of its result
 // as the proof parsed it. Copies share the content.
@@ -73,14 +83,6 @@ public:
     // edited path, and for insertion the new element. None for other paths,
     // for a document not made by an edit, and where an alias or a repeated
     // key lies on the way.
-    struct Seen {
-        bool found = false;  // the path leads to a node
-        NodeKind kind = NodeKind::Scalar;
-        std::string_view value;  // a scalar's text
-        std::string_view tag;
-        int line = 0;     // the line of the path's last key or element
-        size_t size = 0;  // a collection's number of children
-    };
     std::optional<Seen> seen(const Path& path) const;
 
     struct Edit;

@@ -73,7 +73,7 @@ protected:
 
 private:
     // What the proof of the edit saw at the path, as a lookup reports it.
-    static Node fromSeen(const yamlsplice::Document::Seen& seen) {
+    static Node fromSeen(const yamlsplice::Seen& seen) {
         Node n;
         if (!seen.found) return n;
         switch (seen.kind) {
@@ -81,8 +81,8 @@ private:
             case yamlsplice::NodeKind::Mapping: n.kind = KindMap; break;
             case yamlsplice::NodeKind::Scalar:
                 n.kind = KindScalar;
-                n.Value = std::string(seen.value);
-                n.Tag = std::string(seen.tag);
+                n.Value = seen.value;
+                n.Tag = seen.tag;
                 break;
             default: return n;
         }

@@ -118,19 +118,19 @@ TEST(Verify, Probes) {
     std::vector<Probe> probes{Probe({"s", "l", "1", "p"}), Probe({"s", "l"}), Probe({"s", "d"}),
                               Probe({"s", "b"}),           Probe({"s", "z"}), Probe({"s", "l", "01"})};
     ASSERT_EQ(matchText(text, t.root, &probes), Match::same);
-    EXPECT_TRUE(probes[0].usable && probes[0].found);
-    EXPECT_EQ(probes[0].kind, NodeKind::Scalar);
-    EXPECT_EQ(probes[0].value, "7");
-    EXPECT_EQ(probes[0].tag, "!!int");
-    EXPECT_EQ(probes[0].line, 4);
-    EXPECT_TRUE(probes[1].found);
-    EXPECT_EQ(probes[1].kind, NodeKind::Sequence);
-    EXPECT_EQ(probes[1].size, 2u);
-    EXPECT_EQ(probes[1].line, 2);
+    EXPECT_TRUE(probes[0].usable && probes[0].seen.found);
+    EXPECT_EQ(probes[0].seen.kind, NodeKind::Scalar);
+    EXPECT_EQ(probes[0].seen.value, "7");
+    EXPECT_EQ(probes[0].seen.tag, "!!int");
+    EXPECT_EQ(probes[0].seen.line, 4);
+    EXPECT_TRUE(probes[1].seen.found);
+    EXPECT_EQ(probes[1].seen.kind, NodeKind::Sequence);
+    EXPECT_EQ(probes[1].seen.size, 2u);
+    EXPECT_EQ(probes[1].seen.line, 2);
     EXPECT_FALSE(probes[2].usable);  // a repeated key
     EXPECT_FALSE(probes[3].usable);  // an alias
-    EXPECT_TRUE(probes[4].usable && !probes[4].found);
-    EXPECT_TRUE(probes[5].usable && !probes[5].found);
+    EXPECT_TRUE(probes[4].usable && !probes[4].seen.found);
+    EXPECT_TRUE(probes[5].usable && !probes[5].seen.found);
 }
 
 }  // namespace
