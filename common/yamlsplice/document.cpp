@@ -20,7 +20,7 @@ std::optional<Line> Doc::lineOf(int line) const {
 size_t Doc::offsetOf(const Node* n) const {
     const std::optional<Line> l = n ? lineOf(n->line) : std::nullopt;
     if (!l) return std::string_view::npos;
-    long d = runeColToByte(l->text, n->column - 1);
+    long d = runeColToByte(l->text, n->column() - 1);
     if (d < 0) return std::string_view::npos;
     return l->start + static_cast<size_t>(d);
 }
@@ -28,6 +28,9 @@ size_t Doc::offsetOf(const Node* n) const {
 std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t pos) {
     for (size_t i = pos; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
+        // Most bytes are neither a control character nor the lead byte of a
+        // break: one comparison passes them.
+        if (static_cast<unsigned char>(c - 0x0E) < 0xC2 - 0x0E) continue;
         if (c == '\n') return std::make_pair(i, size_t{1});
         if (c == '\r') return std::make_pair(i, size_t{i + 1 < s.size() && s[i + 1] == '\n' ? 2u : 1u});
         if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85)
@@ -39,44 +42,37 @@ std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t po
     return std::nullopt;
 }
 
-namespace {
-
-// The length of the line break that ends just before full in a line that
-// begins at start; the breaks are those nextBreak finds.
-size_t breakBefore(std::string_view body, size_t start, size_t full) {
-    auto at = [&](size_t back) { return static_cast<unsigned char>(body[full - back]); };
-    const size_t len = full - start;
-    if (len == 0) return 0;
-    if (at(1) == '\n') return len >= 2 && at(2) == '\r' ? 2 : 1;
-    if (at(1) == '\r') return 1;
-    if (at(1) == 0x85 && len >= 2 && at(2) == 0xC2) return 2;
-    if ((at(1) == 0xA8 || at(1) == 0xA9) && len >= 3 && at(2) == 0x80 && at(3) == 0xE2) return 3;
-    return 0;
-}
-
-}  // namespace
-
-Lines::Lines(std::string_view body) : body_(body) {
-    // Sized once (LFs are the common break): large files would otherwise pay
-    // for every regrowth.
-    starts_.reserve(static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
+Lines::Lines(std::string_view body) : body_(body), wide_(body.size() > UINT32_MAX) {
+    // Sized once (LFs are the common break).
+    const size_t blocks = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) / stride + 1;
+    if (wide_) wideStarts_.reserve(blocks);
+    else starts_.reserve(blocks);
     size_t pos = 0;
     while (pos < body.size()) {
-        starts_.push_back(pos);
+        if (count_ % stride == 0) {
+            if (wide_) wideStarts_.push_back(pos);
+            else starts_.push_back(static_cast<uint32_t>(pos));
+        }
+        ++count_;
         auto br = nextBreak(body, pos);
-        if (!br) return;
+        if (!br) break;
         pos = br->first + br->second;
     }
-    lastHasNL_ = !starts_.empty();
 }
 
 Line Lines::operator[](size_t i) const {
+    size_t pos = start(i / stride);
+    // Every line before the last ends with a break.
+    for (size_t k = i % stride; k > 0; --k) {
+        auto br = nextBreak(body_, pos);
+        pos = br->first + br->second;
+    }
     Line l;
-    l.start = starts_[i];
-    l.hasNL = i + 1 < starts_.size() || lastHasNL_;
-    l.full = i + 1 < starts_.size() ? starts_[i + 1] : body_.size();
-    const size_t br = l.hasNL ? breakBefore(body_, l.start, l.full) : 0;
-    l.text = body_.substr(l.start, l.full - br - l.start);
+    l.start = pos;
+    auto br = nextBreak(body_, pos);
+    l.hasNL = br.has_value();
+    l.full = br ? br->first + br->second : body_.size();
+    l.text = body_.substr(pos, (br ? br->first : body_.size()) - pos);
     return l;
 }
 
@@ -97,13 +93,13 @@ int detectIndentUnit(const Node* root) {
     while (!todo.empty()) {
         const Node* m = todo.back();
         todo.pop_back();
-        for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
-            const Node* k = m->content[i];
-            const Node* v = m->content[i + 1];
+        for (size_t i = 0; i + 1 < m->content().size(); i += 2) {
+            const Node* k = m->content()[i];
+            const Node* v = m->content()[i + 1];
             if (!v->isMap()) continue;
             todo.push_back(v);
-            if (v->flow || v->content.empty()) continue;
-            int d = v->content[0]->column - k->column;
+            if (v->flow || v->content().empty()) continue;
+            int d = v->content()[0]->column() - k->column();
             if (d >= 1 && (unit == 0 || d < unit)) unit = d;
         }
     }
@@ -118,14 +114,14 @@ int detectSeqIndent(const Node* root, int unit) {
         const Node* n = todo.back();
         todo.pop_back();
         if (n->isSeq()) {
-            for (const Node* c : n->content) todo.push_back(c);
+            for (const Node* c : n->content()) todo.push_back(c);
         } else if (n->isMap()) {
-            for (size_t i = 0; i + 1 < n->content.size(); i += 2) {
-                const Node* k = n->content[i];
-                const Node* v = n->content[i + 1];
+            for (size_t i = 0; i + 1 < n->content().size(); i += 2) {
+                const Node* k = n->content()[i];
+                const Node* v = n->content()[i + 1];
                 todo.push_back(v);
-                if (!v->isSeq() || v->flow || v->content.empty()) continue;
-                int d = v->column - k->column;
+                if (!v->isSeq() || v->flow || v->content().empty()) continue;
+                int d = v->column() - k->column();
                 if (d >= 0 && (best < 0 || d < best)) best = d;
             }
         }
@@ -152,7 +148,7 @@ int maxLine(const Node* n) {
         const Node* c = todo.back();
         todo.pop_back();
         if (c->line > best) best = c->line;
-        for (const Node* k : c->content) todo.push_back(k);
+        for (const Node* k : c->content()) todo.push_back(k);
     }
     return best;
 }
@@ -197,9 +193,9 @@ errs::Error yamlErr(const errs::Error& err) {
     return errs::New(std::move(text));
 }
 
-errs::Result<Root> parseRoot(std::string_view body) {
+errs::Result<Root> parseRoot(std::string_view body, bool viewBody) {
     bool second = false;
-    auto tree = readDocument(body, &second);
+    auto tree = readDocument(body, &second, viewBody);
     if (!tree.ok()) return yamlErr(tree.error());
     Root r{std::move(tree).value(), nullptr};
     if (!r.tree.document) return r;
@@ -233,7 +229,7 @@ errs::Result<Doc> parse(std::string_view data) {
             ErrUnsupported);
     d.eol = detectEOL(d.body);
     d.lines = splitLines(d.body);
-    auto r = parseRoot(d.body);
+    auto r = parseRoot(d.body, true);
     if (!r.ok()) return r.error();
     d.tree = std::move(r.value().tree);
     d.root = r.value().root;

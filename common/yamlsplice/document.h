@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,22 +23,28 @@ struct Line {
     bool hasNL = false;
 };
 
-// The lines of a body. Only where each line begins is stored, one word per
-// line; a line's text and break are found again when it is asked for, so the
-// table of a large file stays small.
+// The lines of a body. Only where every eighth line begins is stored, in 32
+// bits for any body below 4 GiB; a line is found again from the nearest
+// stored start when it is asked for, so the table of a large file stays
+// small.
 class Lines {
 public:
     Lines() = default;
     explicit Lines(std::string_view body);
-    size_t size() const { return starts_.size(); }
-    bool empty() const { return starts_.empty(); }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     Line operator[](size_t i) const;
     Line back() const { return (*this)[size() - 1]; }
 
 private:
+    static constexpr size_t stride = 8;
+    size_t start(size_t block) const { return wide_ ? wideStarts_[block] : starts_[block]; }
+
     std::string_view body_;
-    std::vector<size_t> starts_;
-    bool lastHasNL_ = false;
+    std::vector<uint32_t> starts_;
+    std::vector<size_t> wideStarts_;  // bodies of 4 GiB and more
+    size_t count_ = 0;
+    bool wide_ = false;
 };
 
 // One planned splice of the body.
@@ -71,10 +78,12 @@ struct Root {
     const Node* root = nullptr;
 };
 
-// Accepts or refuses a whole text and prepares it.
+// Accepts or refuses a whole text and prepares it. The Doc refers into the
+// text, which must outlive it.
 errs::Result<Doc> parse(std::string_view data);
 // Parses a body (no byte-order mark) and picks its root mapping.
-errs::Result<Root> parseRoot(std::string_view body);
+// With viewBody, the tree may refer into the body, which must then outlive it.
+errs::Result<Root> parseRoot(std::string_view body, bool viewBody = false);
 
 // The first line break at or after pos: (offset, length); nullopt when none.
 std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t pos = 0);

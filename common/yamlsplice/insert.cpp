@@ -32,7 +32,7 @@ errs::Result<const Node*> findSeq(const Doc& d, const Path& path, std::string_vi
         if (!node) return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, own);
         std::string where = location(own, line);
         if (node->isSeq()) {
-            if (node->content.empty()) return emptySeqErr(own, node->line);
+            if (node->content().empty()) return emptySeqErr(own, node->line);
             if (errs::Error err = checkSeq(node, own)) return err;
             if (last) return node;
         } else if (node->isMap()) {
@@ -71,7 +71,7 @@ errs::Result<RNode> newElem(const Value& value, std::string_view label) {
 bool elemPrefix(const Doc& d, const Node* e, std::string* out) {
     const std::optional<Line> l = d.lineOf(e->line);
     if (!l) return false;
-    long at = runeColToByte(l->text, e->column - 1);
+    long at = runeColToByte(l->text, e->column() - 1);
     if (at <= 0) return false;
     std::string_view p = l->text.substr(0, static_cast<size_t>(at));
     size_t i = p.find_first_not_of(' ');
@@ -86,13 +86,13 @@ const Node* relNode(const Node* n, const Path& rel) {
     for (const auto& seg : rel) {
         if (n->isSeq()) {
             int64_t i = 0;
-            if (!canonicalIndex(seg, &i) || static_cast<uint64_t>(i) >= n->content.size()) return nullptr;
-            n = n->content[static_cast<size_t>(i)];
+            if (!canonicalIndex(seg, &i) || static_cast<uint64_t>(i) >= n->content().size()) return nullptr;
+            n = n->content()[static_cast<size_t>(i)];
         } else if (n->isMap()) {
             const Node* next = nullptr;
-            for (size_t j = 0; j + 1 < n->content.size(); j += 2) {
-                if (n->content[j]->isScalar() && n->content[j]->value == seg) {
-                    next = n->content[j + 1];
+            for (size_t j = 0; j + 1 < n->content().size(); j += 2) {
+                if (n->content()[j]->isScalar() && n->content()[j]->value() == seg) {
+                    next = n->content()[j + 1];
                     break;
                 }
             }
@@ -113,7 +113,7 @@ struct Writer {
 
     Style neighborStyle(const Path& rel) const {
         auto decide = [&](size_t i, Style* s) {
-            const Node* n = relNode(list->content[i], rel);
+            const Node* n = relNode(list->content()[i], rel);
             if (!n || !n->isScalar() || n->isBlockScalar()) return false;
             *s = styleOf(n);
             return true;
@@ -121,7 +121,7 @@ struct Writer {
         Style s = Style::Plain;
         for (size_t i = index; i-- > 0;)
             if (decide(i, &s)) return s;
-        for (size_t i = index; i < list->content.size(); ++i)
+        for (size_t i = index; i < list->content().size(); ++i)
             if (decide(i, &s)) return s;
         return Style::Plain;
     }
@@ -172,12 +172,12 @@ struct Writer {
 
 errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, const RNode& elem,
                               std::string_view label) {
-    long b = list->column - 1;
+    long b = list->column() - 1;
     if (b < 0) return errs::Errorf("%w: %s: a lista helye nem azonosítható", ErrUnsupported, location(label, list->line));
-    size_t n = list->content.size();
+    size_t n = list->content().size();
     std::string prefix;
     if (index < n) {
-        const Node* target = list->content[index];
+        const Node* target = list->content()[index];
         if (errs::Error err = checkElem(target, label)) return err;
         if (!elemPrefix(d, target, &prefix))
             return errs::Errorf(
@@ -185,7 +185,7 @@ errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, cons
                 ErrUnsupported, location(label, target->line), index);
     } else {
         bool found = false;
-        for (size_t i = n; i-- > 0 && !found;) found = elemPrefix(d, list->content[i], &prefix);
+        for (size_t i = n; i-- > 0 && !found;) found = elemPrefix(d, list->content()[i], &prefix);
         if (!found)
             return errs::Errorf(
                 "%w: %s: egyik elem sem a saját `-` jelének sorában kezdődik, nincs mintám a behúzáshoz",
@@ -199,7 +199,7 @@ errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, cons
         return errs::Errorf("%s: %w", label, err);
     std::string text = std::move(w.out);
     if (index < n) {
-        long line = list->content[index]->line - 1;
+        long line = list->content()[index]->line - 1;
         while (line > 0) {
             std::string_view above = d.lines[static_cast<size_t>(line) - 1].text;
             if (!isComment(above) || indentOf(above) != b) break;
@@ -225,7 +225,7 @@ errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bo
     auto found = findSeq(d, path, label);
     if (!found.ok()) return found.error();
     const Node* list = found.value();
-    int64_t n = static_cast<int64_t>(list->content.size());
+    int64_t n = static_cast<int64_t>(list->content().size());
     if (append) index = n;
     if (index < 0 || index > n)
         return errs::Errorf("%w: %s: a lista %d elemű, a beszúrási index 0 és %d között lehet", ErrNoIndex,
@@ -237,7 +237,9 @@ errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bo
     std::string out = d.apply(edit.value().start, edit.value().end, edit.value().repl);
     TTree expected = toTree(d.root);
     expectInsert(expected, path, index, tree(expected, elem.value()));
-    return proven(d, std::move(out), expected, label, false);
+    Path at = path;
+    at.push_back(std::to_string(index));
+    return proven(d, std::move(out), expected, label, false, {Probe{path}, Probe{std::move(at)}});
 }
 
 errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,

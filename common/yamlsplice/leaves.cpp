@@ -19,8 +19,8 @@ struct Frame {
 bool open(const Node* m, std::vector<std::string> path, std::vector<Frame>* stack) {
     if (checkMap(m, rootLabel)) return false;
     Frame f{m, 0, std::move(path), {}};
-    for (size_t i = 0; i + 1 < m->content.size(); i += 2)
-        if (m->content[i]->isScalar()) ++f.counts[m->content[i]->value];
+    for (size_t i = 0; i + 1 < m->content().size(); i += 2)
+        if (m->content()[i]->isScalar()) ++f.counts[m->content()[i]->value()];
     stack->push_back(std::move(f));
     return true;
 }
@@ -37,23 +37,23 @@ errs::Result<std::vector<Leaf>> Leaves(std::string_view data) {
     open(d.root, {}, &stack);
     while (!stack.empty()) {
         Frame& f = stack.back();
-        if (f.next + 1 >= f.map->content.size()) {
+        if (f.next + 1 >= f.map->content().size()) {
             stack.pop_back();
             continue;
         }
-        const Node* k = f.map->content[f.next];
-        const Node* v = f.map->content[f.next + 1];
+        const Node* k = f.map->content()[f.next];
+        const Node* v = f.map->content()[f.next + 1];
         f.next += 2;
-        if (!k->isScalar() || f.counts[k->value] > 1 || checkPair(k, v, rootLabel)) continue;
+        if (!k->isScalar() || f.counts[k->value()] > 1 || checkPair(k, v, rootLabel)) continue;
         std::vector<std::string> path = f.path;
-        path.emplace_back(k->value);
+        path.emplace_back(k->value());
         if (v->isMap()) {
             open(v, std::move(path), &stack);  // f is invalid from here on
             continue;
         }
         if (!v->isScalar() || v->isBlockScalar()) continue;
         Span span;
-        if (v->isEmptyValue() || scalarSpan(d, v, &span)) out.push_back({std::move(path), std::string(v->value), k->line, std::string(v->tag)});
+        if (v->isEmptyValue() || scalarSpan(d, v, &span)) out.push_back({std::move(path), std::string(v->value()), k->line, std::string(v->tag())});
     }
     return out;
 }

@@ -64,7 +64,7 @@ errs::Result<RNode> convert(const Node* n, int depth) {
     RNode r;
     if (n->isSeq()) {
         r.kind = RNode::Kind::List;
-        for (const Node* c : n->content) {
+        for (const Node* c : n->content()) {
             auto kid = convert(c, depth + 1);
             if (!kid.ok()) return kid.error();
             r.kids.push_back(std::move(kid).value());
@@ -74,16 +74,16 @@ errs::Result<RNode> convert(const Node* n, int depth) {
     if (n->isMap()) {
         r.kind = RNode::Kind::Map;
         std::unordered_set<std::string_view> seen;
-        for (size_t i = 0; i + 1 < n->content.size(); i += 2) {
-            const Node* k = n->content[i];
-            if (!k->isScalar() || k->tag != "!!str" || !k->anchor().empty() || k->tagged)
+        for (size_t i = 0; i + 1 < n->content().size(); i += 2) {
+            const Node* k = n->content()[i];
+            if (!k->isScalar() || k->tag() != "!!str" || !k->anchor().empty() || k->tagged)
                 return errs::Errorf("%w: a literál nem szöveg (vagy horgonyos, összefésülő) kulcsot tartalmaz",
                                     ErrUnsupported);
-            if (!seen.insert(k->value).second)
+            if (!seen.insert(k->value()).second)
                 return errs::Errorf("%w: a literál duplikált kulcsot tartalmaz", ErrDuplicate);
-            auto kid = convert(n->content[i + 1], depth + 1);
+            auto kid = convert(n->content()[i + 1], depth + 1);
             if (!kid.ok()) return kid.error();
-            r.keys.emplace_back(k->value);
+            r.keys.emplace_back(k->value());
             r.kids.push_back(std::move(kid).value());
         }
         return r;

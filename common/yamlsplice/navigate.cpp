@@ -26,13 +26,13 @@ bool canonicalIndex(std::string_view s, int64_t* out) {
 
 errs::Result<Pair> lookup(const Node* m, std::string_view key, std::string_view label) {
     Pair found;
-    for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
-        const Node* k = m->content[i];
-        if (!k->isScalar() || k->value != key) continue;
+    for (size_t i = 0; i + 1 < m->content().size(); i += 2) {
+        const Node* k = m->content()[i];
+        if (!k->isScalar() || k->value() != key) continue;
         if (found.key)
             return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate, label, found.key->line,
                                 k->line);
-        found = {k, m->content[i + 1]};
+        found = {k, m->content()[i + 1]};
     }
     return found;
 }
@@ -50,9 +50,9 @@ errs::Error checkMap(const Node* m, std::string_view label) {
     if (m->flow) return refuse("flow-stílusú map ({...}), kézzel írd át blokk-stílusra", label, line);
     if (!m->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
     if (m->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
-    for (size_t i = 0; i + 1 < m->content.size(); i += 2)
-        if (m->content[i]->tag == "!!merge") return refuse("összefésülő kulcsot (<<) tartalmaz", label, line);
-    if (m->content.empty()) return refuse("üres map", label, line);
+    for (size_t i = 0; i + 1 < m->content().size(); i += 2)
+        if (m->content()[i]->tag() == "!!merge") return refuse("összefésülő kulcsot (<<) tartalmaz", label, line);
+    if (m->content().empty()) return refuse("üres map", label, line);
     return {};
 }
 
@@ -87,15 +87,15 @@ errs::Result<const Node*> seqElem(const Node* s, std::string_view segment, std::
     int64_t i = 0;
     bool digitsOnly = !segment.empty() && segment.find_first_not_of("0123456789") == std::string_view::npos;
     bool canonical = canonicalIndex(segment, &i);
-    if (canonical && static_cast<uint64_t>(i) < s->content.size()) {
-        const Node* e = s->content[static_cast<size_t>(i)];
+    if (canonical && static_cast<uint64_t>(i) < s->content().size()) {
+        const Node* e = s->content()[static_cast<size_t>(i)];
         if (errs::Error err = checkElem(e, ownLabel)) return err;
         return e;
     }
     // A canonical index out of range, or one too large for 64 bits.
     if (canonical || (digitsOnly && segment[0] != '0'))
         return errs::Errorf("%w: %s: a lista %d elemű, nincs %s. indexű eleme; új listaelemet az Insert/Append ad",
-                            ErrNotScalar, location(parentLabel, s->line), s->content.size(), segment);
+                            ErrNotScalar, location(parentLabel, s->line), s->content().size(), segment);
     return errs::Errorf("%w: %s: a szülő lista, az elemét indexszel kell címezni (0, 1, 2…)", ErrNotScalar,
                         location(ownLabel, s->line));
 }

@@ -1,12 +1,12 @@
 #include "yamlsplice/node.h"
 
-#include <yaml.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 
+#include "yamlsplice/events.h"
 #include "yamlsplice/resolve.h"
 
 namespace yamlsplice {
@@ -25,33 +25,57 @@ std::string_view kindName(const Node* n) {
 
 namespace {
 
-struct Parser {
-    yaml_parser_t p;
-    bool ok;
-    explicit Parser(std::string_view body) {
-        ok = yaml_parser_initialize(&p) != 0;
-        if (!ok) return;
-        yaml_parser_set_input_string(&p, reinterpret_cast<const unsigned char*>(body.data()), body.size());
-        yaml_parser_set_encoding(&p, YAML_UTF8_ENCODING);
-    }
-    ~Parser() {
-        if (ok) yaml_parser_delete(&p);
-    }
-    Parser(const Parser&) = delete;
-    Parser& operator=(const Parser&) = delete;
-};
+constexpr std::string_view tagTexts[] = {"",       "!!str",   "!!int", "!!float", "!!bool", "!!null",
+                                         "!!timestamp", "!!merge", "!!map", "!!seq", ""};
 
-struct Event {
-    yaml_event_t e{};
-    bool held = false;
-    ~Event() { reset(); }
-    void reset() {
-        if (held) yaml_event_delete(&e);
-        held = false;
-    }
-};
+}  // namespace
 
-// The parser's message in the parser's own wording, marked as such.
+std::string_view tagText(TagId t) { return tagTexts[static_cast<size_t>(t)]; }
+
+TagId tagOf(std::string_view shortTag) {
+    for (size_t i = 1; i < static_cast<size_t>(TagId::Own); ++i)
+        if (tagTexts[i] == shortTag) return static_cast<TagId>(i);
+    return shortTag.empty() ? TagId::None : TagId::Own;
+}
+
+void Node::setSize(size_t n) {
+    if (ext_) extension()->size = static_cast<uint32_t>(n);
+    else sizeTag_ = (sizeTag_ & ~maxSize) | (static_cast<uint32_t>(n) & maxSize);
+}
+
+void Node::setColumn(int c) {
+    if (c < wideColumn) {
+        column_ = static_cast<uint16_t>(c);
+        return;
+    }
+    extension()->column = c;
+    column_ = static_cast<uint16_t>(wideColumn);
+}
+
+void Node::setText(std::string_view s) {
+    if (ext_) extension()->data = s.data();
+    else data_ = s.data();
+    setSize(s.size());
+}
+
+void Node::setChildren(const Node* kids, size_t n) {
+    if (ext_) extension()->data = kids;
+    else data_ = kids;
+    setSize(n);
+}
+
+void Node::extend(NodeExt* e) {
+    e->data = data_;
+    e->size = sizeTag_ & maxSize;
+    data_ = e;
+    sizeTag_ &= ~maxSize;
+    ext_ = true;
+}
+
+namespace {
+
+}  // namespace
+
 errs::Error parserError(const yaml_parser_t& p) {
     if (p.error == YAML_MEMORY_ERROR || !p.problem) return ErrParserFault;
     size_t line = p.problem_mark.line + 1;
@@ -67,14 +91,61 @@ std::string shortTag(std::string_view t) {
     return std::string(t);
 }
 
+namespace {
+
 struct Builder {
     Tree tree;
-    std::vector<Node*> open;  // the document and the collections being filled
-    // The children of the open nodes, in one stack, so that each node's
-    // content is allocated once, at its exact size, when it closes.
-    std::vector<Node*> pending;
+    // The children of the open collections wait in one stack, each open
+    // collection just before its own, and move side by side into the tree's
+    // storage when it closes. firstPending holds, per open collection (the
+    // document at the bottom), where its children begin.
+    std::vector<Node> pending;
     std::vector<size_t> firstPending;
-    std::unordered_map<std::string_view, const Node*> anchors;
+    // The anchors complete so far, by name, and where each anchored node
+    // finally lies, by its number; aliases learn their target's address once
+    // the document is complete.
+    std::unordered_map<std::string_view, uint32_t> anchors;
+    std::vector<const Node*> anchored;
+    std::vector<NodeExt*> aliases;
+
+    // With a body, texts written exactly as they read are views into it
+    // instead of copies. libyaml counts positions in characters; the cursor
+    // turns them into byte offsets, moving forward only as far as asked.
+    std::string_view body;
+    size_t cursorChars = 0;
+    size_t cursorBytes = 0;
+
+    size_t byteOffset(size_t chars) {
+        if (chars < cursorChars) cursorChars = cursorBytes = 0;
+        while (cursorChars < chars && cursorBytes < body.size()) {
+            // Runs of ASCII move a word at a time.
+            if (std::min(chars - cursorChars, body.size() - cursorBytes) >= 8) {
+                uint64_t w;
+                std::memcpy(&w, body.data() + cursorBytes, 8);
+                if ((w & 0x8080808080808080ull) == 0) {
+                    cursorBytes += 8;
+                    cursorChars += 8;
+                    continue;
+                }
+            }
+            const auto c = static_cast<unsigned char>(body[cursorBytes]);
+            cursorBytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            ++cursorChars;
+        }
+        return cursorBytes;
+    }
+
+    // The scalar's text as a view into the body when it stands there as is:
+    // plain, or quoted without escapes, from its first character on.
+    std::string_view scalarText(std::string_view value, const yaml_mark_t& start, yaml_scalar_style_t style) {
+        if (!body.empty() && (style == YAML_PLAIN_SCALAR_STYLE || style == YAML_SINGLE_QUOTED_SCALAR_STYLE ||
+                              style == YAML_DOUBLE_QUOTED_SCALAR_STYLE)) {
+            const size_t at = byteOffset(start.index) + (style == YAML_PLAIN_SCALAR_STYLE ? 0 : 1);
+            if (at <= body.size() && body.size() - at >= value.size() && body.substr(at, value.size()) == value)
+                return body.substr(at, value.size());
+        }
+        return keep(value);
+    }
 
     std::string_view keep(std::string_view s) {
         char* p = tree.texts.alloc(s.size());
@@ -82,67 +153,101 @@ struct Builder {
         return std::string_view(p, s.size());
     }
 
-    Node* add(NodeKind kind, const yaml_mark_t& mark, const unsigned char* anchor) {
-        Node& n = tree.nodes.emplace_back();
+    NodeExt* ext(Node& n) {
+        if (NodeExt* e = n.extension()) return e;
+        NodeExt* e = &tree.exts.emplace_back();
+        n.extend(e);
+        return e;
+    }
+
+    // The new node: the document itself, or a child waiting for its parent.
+    Node& add(NodeKind kind, const yaml_mark_t& mark, const unsigned char* anchor) {
+        Node& n = firstPending.empty() ? tree.documents.emplace_back() : pending.emplace_back();
         n.kind = kind;
         n.line = static_cast<int>(mark.line) + 1;
-        n.column = static_cast<int>(mark.column) + 1;
-        if (anchor) n.setAnchor(keep(reinterpret_cast<const char*>(anchor)));
-        if (!open.empty()) pending.push_back(&n);
-        return &n;
+        const int column = static_cast<int>(mark.column) + 1;
+        if (column >= Node::wideColumn) ext(n);
+        n.setColumn(column);
+        if (anchor) {
+            NodeExt* e = ext(n);
+            e->anchor = keep(reinterpret_cast<const char*>(anchor));
+            e->ref = static_cast<uint32_t>(anchored.size());
+            anchored.push_back(nullptr);
+        }
+        return n;
     }
-    void push(Node* n) {
-        open.push_back(n);
-        firstPending.push_back(pending.size());
-    }
-    void pop() {
-        Node* n = open.back();
-        size_t first = firstPending.back();
-        size_t count = pending.size() - first;
-        Node** kids = tree.children.alloc(count);
-        std::copy(pending.begin() + static_cast<long>(first), pending.end(), kids);
-        n->content.assign(kids, count);
+    void open() { firstPending.push_back(pending.size()); }
+    size_t depth() const { return firstPending.size(); }
+    // Closes the innermost open collection and gives it.
+    Node* close() {
+        const size_t first = firstPending.back();
+        const size_t count = pending.size() - first;
+        Node* kids = tree.children.alloc(count);
+        for (size_t i = 0; i < count; ++i) {
+            kids[i] = pending[first + i];
+            NodeExt* e = kids[i].extension();
+            if (!e) continue;
+            if (!kids[i].anchor().empty()) anchored[e->ref] = &kids[i];
+            if (kids[i].kind == NodeKind::Alias) aliases.push_back(e);
+        }
         pending.resize(first);
-        open.pop_back();
         firstPending.pop_back();
+        Node* n = firstPending.empty() ? tree.document : &pending[first - 1];
+        if (count > Node::maxSize) ext(*n);
+        n->setChildren(kids, count);
+        return n;
     }
-    void remember(const Node* n) {
-        if (!n->anchor().empty()) anchors[n->anchor()] = n;
+    void remember(const Node& n) {
+        if (!n.anchor().empty()) anchors[n.anchor()] = n.extension()->ref;
     }
-    void setTag(Node* n, const unsigned char* tag, std::string_view fallback) {
+    void setTag(Node& n, const unsigned char* tag, TagId fallback) {
         if (!tag) {
-            n->tag = fallback;
+            n.setTag(fallback);
             return;
         }
-        n->tagged = true;
+        n.tagged = true;
         std::string_view t(reinterpret_cast<const char*>(tag));
-        n->tag = t == "!" ? fallback : keep(shortTag(t));
+        if (t == "!") {
+            n.setTag(fallback);
+            return;
+        }
+        std::string s = shortTag(t);
+        TagId id = tagOf(s);
+        n.setTag(id);
+        if (id == TagId::Own) ext(n)->tag = keep(s);
+    }
+    // Aliases point at their targets' final places.
+    void resolveAliases() {
+        for (NodeExt* e : aliases) e->target = anchored[e->ref];
     }
 
     // Handles one event of the first document; sets *done at its end.
     errs::Error take(const yaml_event_t& e, bool* done) {
         switch (e.type) {
             case YAML_DOCUMENT_START_EVENT: {
-                Node* d = add(NodeKind::Document, e.start_mark, nullptr);
-                tree.document = d;
-                push(d);
+                Node& d = add(NodeKind::Document, e.start_mark, nullptr);
+                tree.document = &d;
+                open();
                 break;
             }
             case YAML_DOCUMENT_END_EVENT:
-                while (!open.empty()) pop();
+                while (depth() > 0) close();
+                resolveAliases();
                 *done = true;
                 break;
             case YAML_SCALAR_EVENT: {
                 const auto& s = e.data.scalar;
-                Node* n = add(NodeKind::Scalar, e.start_mark, s.anchor);
-                n->value = keep(std::string_view(reinterpret_cast<const char*>(s.value), s.length));
-                n->doubleQuoted = s.style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;
-                n->singleQuoted = s.style == YAML_SINGLE_QUOTED_SCALAR_STYLE;
-                n->literal = s.style == YAML_LITERAL_SCALAR_STYLE;
-                n->folded = s.style == YAML_FOLDED_SCALAR_STYLE;
+                Node& n = add(NodeKind::Scalar, e.start_mark, s.anchor);
+                if (s.length > Node::maxSize) ext(n);
+                n.setText(scalarText(std::string_view(reinterpret_cast<const char*>(s.value), s.length), e.start_mark,
+                                     s.style));
+                n.doubleQuoted = s.style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;
+                n.singleQuoted = s.style == YAML_SINGLE_QUOTED_SCALAR_STYLE;
+                n.literal = s.style == YAML_LITERAL_SCALAR_STYLE;
+                n.folded = s.style == YAML_FOLDED_SCALAR_STYLE;
                 bool plain = s.style == YAML_PLAIN_SCALAR_STYLE;
-                if (s.tag) setTag(n, s.tag, "!!str");
-                else n->tag = plain ? resolvePlain(n->value) : "!!str";
+                if (s.tag) setTag(n, s.tag, TagId::Str);
+                else n.setTag(plain ? tagOf(resolvePlain(n.value())) : TagId::Str);
                 remember(n);
                 break;
             }
@@ -153,31 +258,29 @@ struct Builder {
                     return errs::Record(ParserMessage{},
                                         errs::Sprintf("yaml: line %d: unknown anchor '%s' referenced",
                                                       e.start_mark.line + 1, name));
-                Node* n = add(NodeKind::Alias, e.start_mark, nullptr);
-                n->value = keep(name);
-                n->setTarget(it->second);
+                Node& n = add(NodeKind::Alias, e.start_mark, nullptr);
+                NodeExt* x = ext(n);
+                n.setText(keep(name));
+                x->ref = it->second;
                 break;
             }
             case YAML_SEQUENCE_START_EVENT:
             case YAML_MAPPING_START_EVENT: {
-                if (open.size() > static_cast<size_t>(maxDepth)) return ErrTooDeep;
+                if (depth() > static_cast<size_t>(maxDepth)) return ErrTooDeep;
                 bool seq = e.type == YAML_SEQUENCE_START_EVENT;
-                Node* n = add(seq ? NodeKind::Sequence : NodeKind::Mapping, e.start_mark,
+                Node& n = add(seq ? NodeKind::Sequence : NodeKind::Mapping, e.start_mark,
                               seq ? e.data.sequence_start.anchor : e.data.mapping_start.anchor);
                 const unsigned char* tag = seq ? e.data.sequence_start.tag : e.data.mapping_start.tag;
-                setTag(n, tag, seq ? "!!seq" : "!!map");
-                n->flow = seq ? e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
-                              : e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
-                push(n);
+                setTag(n, tag, seq ? TagId::Seq : TagId::Map);
+                n.flow = seq ? e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
+                             : e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
+                open();
                 break;
             }
             case YAML_SEQUENCE_END_EVENT:
             case YAML_MAPPING_END_EVENT:
                 // Anchors are usable once their node is complete.
-                if (open.size() > 1) {
-                    remember(open.back());
-                    pop();
-                }
+                if (depth() > 1) remember(*close());
                 break;
             default:
                 break;
@@ -186,10 +289,11 @@ struct Builder {
     }
 };
 
-errs::Result<Tree> read(std::string_view body, bool* second) {
+errs::Result<Tree> read(std::string_view body, bool* second, bool viewBody) {
     Parser parser(body);
     if (!parser.ok) return ErrParserFault;
     Builder b;
+    if (viewBody) b.body = body;
     bool done = false;
     bool started = false;
     Event ev;
@@ -218,9 +322,9 @@ errs::Result<Tree> read(std::string_view body, bool* second) {
 
 }  // namespace
 
-errs::Result<Tree> readDocument(std::string_view body, bool* second) {
+errs::Result<Tree> readDocument(std::string_view body, bool* second, bool viewBody) {
     try {
-        return read(body, second);
+        return read(body, second, viewBody);
     } catch (const std::bad_alloc&) {
         // Running out of memory says nothing about the text: not a parse error.
         throw;

@@ -120,8 +120,8 @@ std::string singleQuote(std::string_view s) {
 
 // The value of "k: <text>" when it is a one-entry mapping of a scalar.
 const Node* onlyValue(const Root& r) {
-    if (!r.root || r.root->content.size() != 2) return nullptr;
-    const Node* v = r.root->content[1];
+    if (!r.root || r.root->content().size() != 2) return nullptr;
+    const Node* v = r.root->content()[1];
     return v->isScalar() ? v : nullptr;
 }
 
@@ -254,14 +254,14 @@ bool roundTrips(std::string_view candidate, std::string_view s) {
     auto r = parseRoot(withComment);
     if (!r.ok()) return false;
     const Node* v = onlyValue(r.value());
-    if (!v || v->tag != "!!str" || v->value != s) return false;
+    if (!v || v->tag() != "!!str" || v->value() != s) return false;
     std::string bare = "k: ";
     bare.append(candidate).append("\n");
     auto b = parseRoot(bare);
     if (!b.ok()) return false;
     const Node* bv = onlyValue(b.value());
-    if (!bv || b.value().root->content[0]->value != "k") return false;
-    return (bv->tag == "!!null" ? std::string_view() : std::string_view(bv->value)) == s;
+    if (!bv || b.value().root->content()[0]->value() != "k") return false;
+    return (bv->tag() == "!!null" ? std::string_view() : std::string_view(bv->value())) == s;
 }
 
 errs::Result<std::string> renderKey(std::string_view k) {
@@ -269,8 +269,8 @@ errs::Result<std::string> renderKey(std::string_view k) {
     if (!r.ok()) return errs::Errorf("a kulcs nem írható ki: %s", k);
     std::string text = r.value() + ": x\n";
     auto p = parseRoot(text);
-    if (!p.ok() || !p.value().root || p.value().root->content.size() != 2 ||
-        !p.value().root->content[0]->isScalar() || p.value().root->content[0]->value != k)
+    if (!p.ok() || !p.value().root || p.value().root->content().size() != 2 ||
+        !p.value().root->content()[0]->isScalar() || p.value().root->content()[0]->value() != k)
         return errs::Errorf("a kulcs nem írható ki: %s", k);
     return r;
 }

@@ -211,8 +211,8 @@ std::string_view resolvePlain(std::string_view s) {
 
 bool decodeScalar(const Node& n, Generic* out) {
     if (!n.isScalar()) return false;
-    std::string_view t = n.tag;
-    std::string_view v = n.value;
+    std::string_view t = n.tag();
+    std::string_view v = n.value();
     if (t == "!!null") {
         *out = std::monostate{};
         return true;

@@ -87,15 +87,15 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
             key = value;  // an element stands in for its key in messages and edits
         } else if (!key) {
             if (errs::Error err = checkTail(cur, parent)) return err;
-            const Node* first = cur->content.front();
-            long b = first->column - 1;
+            const Node* first = cur->content().front();
+            long b = first->column() - 1;
             long e = blockEndAt(d, cur, first->line - 1, b, false);
             return inserted(insertBlock(d, e, b, Path(path.begin() + static_cast<long>(i), path.end()), v, label));
         }
         if (last) return replaceScalar(d, own, key, value, v);
         if (value->isSeq() || value->isMap()) cur = value;
         else if (value->isEmptyValue() && !cur->isSeq())
-            return inserted(insertBlock(d, key->line - 1, key->column - 1 + d.unit, rest, v, label));
+            return inserted(insertBlock(d, key->line - 1, key->column() - 1 + d.unit, rest, v, label));
         else if (value->isScalar())
             return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
                                 location(own, key->line));
@@ -119,7 +119,7 @@ errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value) 
     if (std::string_view(out).substr(d.bom.size()) == d.body) return Outcome{};
     TTree expected = toTree(d.root);
     expectSet(expected, path, v.value());
-    return proven(d, std::move(out), expected, label, false);
+    return proven(d, std::move(out), expected, label, false, {Probe{path}});
 }
 
 errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value) {

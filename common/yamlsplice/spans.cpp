@@ -13,9 +13,9 @@ bool spanReadsAs(std::string_view span, const Node* n) {
     auto tree = readDocument(text);
     if (!tree.ok()) return false;
     const Node* m = tree.value().content();
-    if (!m || !m->isMap() || m->content.size() != 2) return false;
-    const Node* v = m->content[1];
-    return v->isScalar() && v->value == n->value;
+    if (!m || !m->isMap() || m->content().size() != 2) return false;
+    const Node* v = m->content()[1];
+    return v->isScalar() && v->value() == n->value();
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool isComment(std::string_view text) {
 bool scalarSpan(const Doc& d, const Node* n, Span* out) {
     const std::optional<Line> l = d.lineOf(n->line);
     if (!l) return false;
-    long d0 = runeColToByte(l->text, n->column - 1);
+    long d0 = runeColToByte(l->text, n->column() - 1);
     if (d0 < 0 || static_cast<size_t>(d0) >= l->text.size()) return false;
     std::string_view t = l->text.substr(static_cast<size_t>(d0));
     size_t len = 0;
@@ -82,7 +82,7 @@ bool scalarSpan(const Doc& d, const Node* n, Span* out) {
 bool colonEnd(const Doc& d, const Node* n, size_t* out) {
     const std::optional<Line> l = d.lineOf(n->line);
     if (!l) return false;
-    long i = runeColToByte(l->text, n->column - 1);
+    long i = runeColToByte(l->text, n->column() - 1);
     if (i <= 0) return false;
     auto before = [&] { return l->text[static_cast<size_t>(i - 1)]; };
     while (i > 0 && (before() == ' ' || before() == '\t')) --i;
@@ -140,8 +140,8 @@ errs::Error checkTail(const Node* container, std::string_view label) {
                 "biztonságosan",
                 ErrUnsupported, where);
         }
-        if ((n->isMap() || n->isSeq()) && !n->content.empty()) {
-            n = n->content.back();
+        if ((n->isMap() || n->isSeq()) && !n->content().empty()) {
+            n = n->content().back();
             continue;
         }
         break;

@@ -21,7 +21,7 @@ struct Level {
 bool beforeKey(const Doc& d, const Node* k, std::string_view* out) {
     const std::optional<Line> l = d.lineOf(k->line);
     if (!l) return false;
-    long at = runeColToByte(l->text, k->column - 1);
+    long at = runeColToByte(l->text, k->column() - 1);
     if (at < 0) return false;
     *out = l->text.substr(0, static_cast<size_t>(at));
     return true;
@@ -44,7 +44,7 @@ bool keyAfterDash(const Doc& d, const Node* k) {
 bool keyLineHasComment(const Doc& d, const Node* k) {
     const std::optional<Line> l = d.lineOf(k->line);
     if (!l) return false;
-    long at = runeColToByte(l->text, k->column - 1);
+    long at = runeColToByte(l->text, k->column() - 1);
     if (at < 0) return false;
     std::string_view rest = l->text.substr(static_cast<size_t>(at));
     size_t i = 0;
@@ -78,12 +78,12 @@ bool blockHasComment(const Doc& d, const Node* p, long first, long last) {
     for (size_t i = static_cast<size_t>(last) + 1; i < d.lines.size(); ++i) {
         std::string_view t = d.lines[i].text;
         if (isBlank(t)) continue;
-        return isComment(t) && indentOf(t) > p->column - 1;
+        return isComment(t) && indentOf(t) > p->column() - 1;
     }
     return false;
 }
 
-size_t entries(const Node* m) { return m->content.size() / 2; }
+size_t entries(const Node* m) { return m->content().size() / 2; }
 
 }  // namespace
 

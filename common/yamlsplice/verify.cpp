@@ -16,8 +16,8 @@ TNode* TTree::add(NodeKind kind, std::string_view tag) {
 }
 
 TNode* TTree::wrap(const Node* n) {
-    TNode* c = add(n->kind, n->tag);
-    c->value = n->value;
+    TNode* c = add(n->kind, n->tag());
+    c->value = n->value();
     c->anchor = n->anchor();
     c->flow = n->flow;
     c->node = n;
@@ -29,8 +29,13 @@ void TTree::expand(TNode* n) {
     if (n->expanded) return;
     n->expanded = true;
     if (n->kind == NodeKind::Alias) return;  // compared by name only
-    n->content.reserve(n->node->content.size());
-    for (const Node* k : n->node->content) n->content.push_back(wrap(k));
+    n->content.reserve(n->node->content().size());
+    for (const Node* k : n->node->content()) n->content.push_back(k);
+}
+
+TNode* TTree::at(TSlot& s) {
+    if (!s.t) s.t = wrap(s.n);
+    return s.t;
 }
 
 TNode* TTree::scalar(std::string_view tag, std::string value) {
@@ -56,7 +61,7 @@ namespace {
 
 bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::string_view anchor, bool flow,
               const Node* a) {
-    return kind == a->kind && tag == a->tag && value == a->value && anchor == a->anchor() && flow == a->flow;
+    return kind == a->kind && tag == a->tag() && value == a->value() && anchor == a->anchor() && flow == a->flow;
 }
 
 }  // namespace
@@ -64,7 +69,7 @@ bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::
 bool equalTree(const TNode* expected, const Node* actual) {
     if (!actual) {
         // No root reads as an empty block mapping.
-        size_t kids = expected->expanded ? expected->content.size() : expected->node->content.size();
+        size_t kids = expected->expanded ? expected->content.size() : expected->node->content().size();
         return !expected->target && expected->kind == NodeKind::Mapping && expected->tag == "!!map" &&
                expected->anchor.empty() && !expected->flow && kids == 0;
     }
@@ -82,9 +87,11 @@ bool equalTree(const TNode* expected, const Node* actual) {
         const Node* a = it.a;
         if (it.before) {
             const Node* b = it.before;
-            if (!sameHead(b->kind, b->tag, b->value, b->anchor(), b->flow, a) || b->content.size() != a->content.size())
+            if (!sameHead(b->kind, b->tag(), b->value(), b->anchor(), b->flow, a) ||
+                b->content().size() != a->content().size())
                 return false;
-            for (size_t i = 0; i < b->content.size(); ++i) todo.push_back({nullptr, b->content[i], a->content[i]});
+            for (size_t i = 0; i < b->content().size(); ++i)
+                todo.push_back({nullptr, b->content()[i], a->content()[i]});
             continue;
         }
         const TNode* e = it.e;
@@ -98,8 +105,11 @@ bool equalTree(const TNode* expected, const Node* actual) {
             todo.push_back({nullptr, e->node, a});
             continue;
         }
-        if (e->content.size() != a->content.size()) return false;
-        for (size_t i = 0; i < e->content.size(); ++i) todo.push_back({e->content[i], nullptr, a->content[i]});
+        if (e->content.size() != a->content().size()) return false;
+        for (size_t i = 0; i < e->content.size(); ++i) {
+            const TSlot& c = e->content[i];
+            todo.push_back({c.t, c.t ? nullptr : c.n, a->content()[i]});
+        }
     }
     return true;
 }
@@ -112,17 +122,21 @@ long elemAt(const TNode* list, std::string_view segment) {
 
 namespace {
 
+// Whether a key slot holds a scalar with this text.
+bool isKey(const TSlot& k, std::string_view key) {
+    if (!k.t) return k.n->isScalar() && k.n->value() == key;
+    return k.t->kind == NodeKind::Scalar && !k.t->target && k.t->value == key;
+}
+
 // The value slot of the first entry whose key is a scalar with this text.
-TNode** entryValue(TNode* m, std::string_view key) {
-    for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
-        const TNode* k = m->content[i];
-        if (k->kind == NodeKind::Scalar && !k->target && k->value == key) return &m->content[i + 1];
-    }
+TSlot* entryValue(TNode* m, std::string_view key) {
+    for (size_t i = 0; i + 1 < m->content.size(); i += 2)
+        if (isKey(m->content[i], key)) return &m->content[i + 1];
     return nullptr;
 }
 
 // One step down by a segment; null when there is no such child.
-TNode** child(TTree& t, TNode* n, std::string_view segment) {
+TSlot* child(TTree& t, TNode* n, std::string_view segment) {
     t.expand(n);
     if (n->kind == NodeKind::Sequence) {
         long i = elemAt(n, segment);
@@ -139,28 +153,29 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
     for (size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
         if (cur->kind == NodeKind::Sequence) {
-            TNode** slot = child(t, cur, path[i]);
+            TSlot* slot = child(t, cur, path[i]);
             if (!slot) return;
             if (last) {
                 *slot = t.targetFor(want);
                 return;
             }
-            cur = *slot;
+            cur = t.at(*slot);
         } else if (cur->kind == NodeKind::Mapping) {
             t.expand(cur);
-            TNode** slot = entryValue(cur, path[i]);
+            TSlot* slot = entryValue(cur, path[i]);
             if (!slot) {
                 cur->content.push_back(t.scalar("!!str", path[i]));
                 cur->content.push_back(last ? t.targetFor(want) : t.emptyMap());
-                cur = cur->content.back();
+                cur = cur->content.back().t;
                 continue;
             }
             if (last) {
                 *slot = t.targetFor(want);
                 return;
             }
-            if ((*slot)->kind != NodeKind::Mapping && (*slot)->kind != NodeKind::Sequence) *slot = t.emptyMap();
-            cur = *slot;
+            const NodeKind k = t.at(*slot)->kind;
+            if (k != NodeKind::Mapping && k != NodeKind::Sequence) *slot = t.emptyMap();
+            cur = t.at(*slot);
         } else {
             return;
         }
@@ -169,23 +184,21 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
 
 void expectUnset(TTree& t, const Path& path, size_t depth) {
     if (depth >= path.size()) return;
-    TNode** slot = &t.root;
-    bool hasParent = false;
+    TSlot* slot = nullptr;  // none: the root
+    TNode* m = t.root;
     for (size_t i = 0; i < depth; ++i) {
-        TNode** next = child(t, *slot, path[i]);
+        TSlot* next = child(t, m, path[i]);
         if (!next) return;
         slot = next;
-        hasParent = true;
+        m = t.at(*next);
     }
-    TNode* m = *slot;
     if (m->kind != NodeKind::Mapping) return;
     t.expand(m);
     for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
-        const TNode* k = m->content[i];
-        if (k->kind != NodeKind::Scalar || k->target || k->value != path[depth]) continue;
+        if (!isKey(m->content[i], path[depth])) continue;
         m->content.erase(m->content.begin() + static_cast<long>(i), m->content.begin() + static_cast<long>(i) + 2);
         // A section whose last key went reads back as an empty value.
-        if (m->content.empty() && hasParent) *slot = t.scalar("!!null", "");
+        if (m->content.empty() && slot) *slot = t.scalar("!!null", "");
         return;
     }
 }
@@ -193,9 +206,9 @@ void expectUnset(TTree& t, const Path& path, size_t depth) {
 void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem) {
     TNode* cur = t.root;
     for (const auto& seg : path) {
-        TNode** next = child(t, cur, seg);
+        TSlot* next = child(t, cur, seg);
         if (!next) return;
-        cur = *next;
+        cur = t.at(*next);
     }
     if (cur->kind != NodeKind::Sequence) return;
     t.expand(cur);
@@ -203,29 +216,25 @@ void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem) {
     cur->content.insert(cur->content.begin() + index, elem);
 }
 
-errs::Result<Root> prove(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label) {
+errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label,
+                   std::vector<Probe>* probes) {
     std::string_view body = newText.substr(std::min(d.bom.size(), newText.size()));
-    auto r = parseRoot(body);
-    if (!r.ok())
-        return errs::Errorf("belső ellenőrzés (%s): a módosított tartalom nem érvényes YAML; a fájl nem változik",
-                            label);
-    if (!equalTree(expected.root, r.value().root))
-        return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    return r;
-}
-
-errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label) {
-    auto proved = prove(d, newText, expected, label);
-    return proved.ok() ? errs::Error{} : proved.error();
+    switch (matchText(body, expected.root, probes)) {
+        case Match::same: return {};
+        case Match::invalid:
+            return errs::Errorf("belső ellenőrzés (%s): a módosított tartalom nem érvényes YAML; a fájl nem változik",
+                                label);
+        case Match::differs: break;
+    }
+    return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
 }
 
 errs::Result<Outcome> proven(const Doc& d, std::string newText, const TTree& expected, std::string_view label,
-                             bool removed) {
+                             bool removed, std::vector<Probe> probes) {
     Outcome o;
     o.content = std::make_unique<std::string>(std::move(newText));
-    auto root = prove(d, *o.content, expected, label);
-    if (!root.ok()) return root.error();
-    o.root = std::move(root).value();
+    if (errs::Error err = verify(d, *o.content, expected, label, &probes)) return err;
+    o.probes = std::move(probes);
     o.removed = removed;
     return o;
 }

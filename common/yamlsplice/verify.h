@@ -13,8 +13,21 @@
 #include "yamlsplice/document.h"
 #include "yamlsplice/navigate.h"
 #include "yamlsplice/value.h"
+#include "yamlsplice/yamlsplice.h"
 
 namespace yamlsplice {
+
+struct TNode;
+
+// A child in a comparison tree: a node made by the expectation, or a parsed
+// node standing, unchanged, for its whole subtree. Expanding a large mapping
+// costs one slot per child, not one comparison node.
+struct TSlot {
+    TSlot(TNode* made) : t(made) {}
+    TSlot(const Node* parsed) : n(parsed) {}
+    TNode* t = nullptr;
+    const Node* n = nullptr;
+};
 
 // One node of a comparison tree. A node made from a parsed node stands for
 // that node's whole subtree until an expectation needs its children
@@ -25,8 +38,8 @@ struct TNode {
     std::string_view value;
     std::string_view anchor;
     bool flow = false;
-    std::vector<TNode*> content;  // valid once expanded
-    const Node* node = nullptr;   // the parsed node it was made from
+    std::vector<TSlot> content;  // valid once expanded
+    const Node* node = nullptr;  // the parsed node it was made from
     bool expanded = false;
     bool target = false;  // stands for any scalar that decodes to want
     Generic want;
@@ -41,6 +54,8 @@ struct TTree {
 
     TNode* add(NodeKind kind, std::string_view tag);
     TNode* wrap(const Node* n);
+    // The slot's node, made from its parsed node on first use.
+    TNode* at(TSlot& s);
     // Makes the children of a node made from a parsed node available.
     void expand(TNode* n);
     TNode* scalar(std::string_view tag, std::string value);
@@ -59,26 +74,45 @@ void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem);
 // The segment as an index into the list, or -1.
 long elemAt(const TNode* list, std::string_view segment);
 
-// Parses the new text (with the document's byte-order mark) and compares.
-errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label);
-// As verify, and gives the parse of the new text, which refers into it.
-errs::Result<Root> prove(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label);
+// What the proof saw at one path of the new text, so that the written value
+// can be read back without parsing the text again. usable is false when an
+// alias or a repeated key lies on the way: a reader then parses the text.
+struct Probe {
+    Probe() = default;
+    explicit Probe(Path at) : path(std::move(at)) {}
 
-// An edit's outcome: the new text and the proof's parse of it; no text when
-// nothing changed.
+    Path path;
+    bool usable = true;
+    Seen seen;
+};
+
+enum class Match { same, differs, invalid };
+// Reads a body event by event and compares it with the expected tree as it
+// goes, never building a tree of it: invalid when parseRoot would refuse the
+// body, differs when its tree would not equal the expected one. Fills the
+// probes on the way.
+Match matchText(std::string_view body, const TNode* expected, std::vector<Probe>* probes = nullptr);
+
+// Parses the new text (with the document's byte-order mark) and compares.
+errs::Error verify(const Doc& d, std::string_view newText, const TTree& expected, std::string_view label,
+                   std::vector<Probe>* probes = nullptr);
+
+// An edit's outcome: the new text and what the proof saw at the probed
+// paths; no text when nothing changed.
 struct Outcome {
     std::unique_ptr<std::string> content;
-    Root root;
+    std::vector<Probe> probes;
     bool removed = false;
 };
 
-// Set, Unset and insertElem on a document already parsed.
+// Set, Unset and insertElem on a document already parsed. Set probes the
+// path, insertion the list and the new element.
 errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value);
 errs::Result<Outcome> unsetOn(const Doc& d, const Path& path);
 errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bool append, const Value& value);
 
 // The proven outcome of an edit to newText, or why it is refused.
 errs::Result<Outcome> proven(const Doc& d, std::string newText, const TTree& expected, std::string_view label,
-                             bool removed);
+                             bool removed, std::vector<Probe> probes = {});
 
 }  // namespace yamlsplice

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "errs/errs.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/navigate.h"
+#include "yamlsplice/node.h"
 #include "yamlsplice/value.h"
 
 namespace yamlsplice {
@@ -51,8 +53,17 @@ errs::Result<UnsetResult> Unset(std::string_view data, const Path& path);
 errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,
                                      const Value& value);
 
-struct Node;
 struct Outcome;
+
+// What one path of a text leads to, as a reader reports it.
+struct Seen {
+    bool found = false;  // the path leads to a node
+    NodeKind kind = NodeKind::Scalar;
+    std::string value;  // a scalar's text
+    std::string tag;
+    int line = 0;     // the line of the path's last key or element
+    size_t size = 0;  // a collection's number of children
+};
 
 // One content parsed once, for callers that read and edit it more than once:
 // nothing is parsed again, and an edit hands back the document of its result
@@ -64,8 +75,15 @@ public:
 
     std::string_view content() const;
     // The root mapping, null when there is none; it lives as long as the
-    // document (or a copy of it).
+    // document (or a copy of it). The result of an edit is parsed whole on
+    // the first call.
     const Node* root() const;
+
+    // What the proof of the edit that made this document saw at a path: the
+    // edited path, and for insertion the new element. None for other paths,
+    // for a document not made by an edit, and where an alias or a repeated
+    // key lies on the way.
+    std::optional<Seen> seen(const Path& path) const;
 
     struct Edit;
     // As Set, Unset and insertElem; an unchanged content gives this document

@@ -63,12 +63,12 @@ const yamlsplice::Node* listAt(const yamlsplice::Doc& d, const Path& path) {
         if (!cur) return nullptr;
         if (cur->isSeq()) {
             int64_t i = 0;
-            if (!yamlsplice::canonicalIndex(seg, &i) || static_cast<uint64_t>(i) >= cur->content.size()) return nullptr;
-            cur = cur->content[static_cast<size_t>(i)];
+            if (!yamlsplice::canonicalIndex(seg, &i) || static_cast<uint64_t>(i) >= cur->content().size()) return nullptr;
+            cur = cur->content()[static_cast<size_t>(i)];
         } else if (cur->isMap()) {
             const yamlsplice::Node* next = nullptr;
-            for (size_t k = 0; k + 1 < cur->content.size(); k += 2)
-                if (cur->content[k]->isScalar() && cur->content[k]->value == seg) next = cur->content[k + 1];
+            for (size_t k = 0; k + 1 < cur->content().size(); k += 2)
+                if (cur->content()[k]->isScalar() && cur->content()[k]->value() == seg) next = cur->content()[k + 1];
             cur = next;
         } else {
             return nullptr;
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!before.ok() || !after.ok()) fail("parse failed around an insertion", in, r.value());
         const auto* a = listAt(before.value(), path);
         const auto* b = listAt(after.value(), path);
-        if (!a || !b || b->content.size() != a->content.size() + 1) fail("the list did not grow by one", in, r.value());
+        if (!a || !b || b->content().size() != a->content().size() + 1) fail("the list did not grow by one", in, r.value());
         return 0;
     }
     return 0;

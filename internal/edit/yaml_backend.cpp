@@ -40,6 +40,7 @@ public:
     std::string_view content() const override { return doc_.content(); }
 
     errs::Result<Node> Lookup(const KeyPath& path) const override {
+        if (auto seen = doc_.seen(path)) return fromSeen(*seen);
         std::lock_guard<std::mutex> lock(mu_);
         return yamlLookup(doc_.root(), path, &index_);
     }
@@ -59,16 +60,36 @@ public:
     }
 
     int64_t seqLen(const KeyPath& path) const override {
+        if (auto seen = doc_.seen(path))
+            return seen->found && seen->kind == yamlsplice::NodeKind::Sequence ? static_cast<int64_t>(seen->size) : -1;
         if (!doc_.root()) return -1;
         const yamlsplice::Node* n = walkNode(doc_.root(), path);
         if (!n || !n->isSeq()) return -1;
-        return static_cast<int64_t>(n->content.size());
+        return static_cast<int64_t>(n->content().size());
     }
 
 protected:
     errs::Result<std::vector<Entry>> leaves() const override { return yamlEntries(doc_.root()); }
 
 private:
+    // What the proof of the edit saw at the path, as a lookup reports it.
+    static Node fromSeen(const yamlsplice::Seen& seen) {
+        Node n;
+        if (!seen.found) return n;
+        switch (seen.kind) {
+            case yamlsplice::NodeKind::Sequence: n.kind = KindSeq; break;
+            case yamlsplice::NodeKind::Mapping: n.kind = KindMap; break;
+            case yamlsplice::NodeKind::Scalar:
+                n.kind = KindScalar;
+                n.Value = seen.value;
+                n.Tag = seen.tag;
+                break;
+            default: return n;
+        }
+        n.Line = seen.line;
+        return n;
+    }
+
     static errs::Result<Edited> edited(errs::Result<yamlsplice::Document::Edit> e) {
         if (!e.ok()) return mapErr(e.error(), yamlErrors);
         return Edited{std::make_shared<yamlModel>(std::move(e.value().result)), e.value().removed};

@@ -22,14 +22,14 @@ const YNode* followAliases(const YNode* n) {
     return n;
 }
 
-std::string tagOf(const YNode* n) { return std::string(n->tag); }
+std::string tagOf(const YNode* n) { return std::string(n->tag()); }
 
 // How often each scalar key text occurs in a mapping.
 std::unordered_map<std::string_view, int> keyCounts(const YNode* map) {
     std::unordered_map<std::string_view, int> counts;
-    for (size_t i = 0; i + 1 < map->content.size(); i += 2) {
-        const YNode* k = map->content[i];
-        if (k->isScalar()) ++counts[k->value];
+    for (size_t i = 0; i + 1 < map->content().size(); i += 2) {
+        const YNode* k = map->content()[i];
+        if (k->isScalar()) ++counts[k->value()];
     }
     return counts;
 }
@@ -61,25 +61,25 @@ public:
             if (f.aliasDepth > 0 && --budget_ < 0) return ErrAliasBomb;
             switch (n->kind) {
                 case NodeKind::Sequence:
-                    for (size_t i = n->content.size(); i-- > 0;) {
+                    for (size_t i = n->content().size(); i-- > 0;) {
                         KeyPath p = f.path;
                         p.push_back(std::to_string(i));
-                        stack.push_back({n->content[i], std::move(p), n->content[i]->line, f.aliasDepth});
+                        stack.push_back({n->content()[i], std::move(p), n->content()[i]->line, f.aliasDepth});
                     }
                     break;
                 case NodeKind::Mapping: {
                     auto counts = keyCounts(n);
-                    for (size_t i = n->content.size() & ~size_t{1}; i >= 2; i -= 2) {
-                        const YNode* k = n->content[i - 2];
-                        if (!k->isScalar() || counts[k->value] != 1) continue;
+                    for (size_t i = n->content().size() & ~size_t{1}; i >= 2; i -= 2) {
+                        const YNode* k = n->content()[i - 2];
+                        if (!k->isScalar() || counts[k->value()] != 1) continue;
                         KeyPath p = f.path;
-                        p.emplace_back(k->value);
-                        stack.push_back({n->content[i - 1], std::move(p), k->line, f.aliasDepth});
+                        p.emplace_back(k->value());
+                        stack.push_back({n->content()[i - 1], std::move(p), k->line, f.aliasDepth});
                     }
                     break;
                 }
                 case NodeKind::Scalar:
-                    entries_.push_back(Entry{f.path, std::string(n->value), f.line, tagOf(n)});
+                    entries_.push_back(Entry{f.path, std::string(n->value()), f.line, tagOf(n)});
                     break;
                 case NodeKind::Alias: {
                     const YNode* t = n->target();
@@ -114,44 +114,47 @@ errs::Result<std::vector<Entry>> yamlEntries(const YNode* root) {
 }
 
 
-yamlKeyIndex::hit yamlKeyIndex::find(const YNode* map, std::string_view text) {
-    auto [it, fresh] = maps_.try_emplace(map);
-    auto& members = it->second;
-    if (fresh) {
-        for (size_t k = 0; k + 1 < map->content.size(); k += 2) {
-            const YNode* kn = map->content[k];
-            if (!kn->isScalar()) continue;
-            hit& h = members[kn->value];
-            if (!h.key) {
-                h.key = kn;
-                h.value = map->content[k + 1];
-            } else if (!h.second) {
-                h.second = kn;
-            }
-        }
-    }
-    auto found = members.find(text);
-    return found == members.end() ? hit{} : found->second;
-}
-
 namespace {
+
+constexpr int scansBeforeIndex = 8;
 
 yamlKeyIndex::hit scanMembers(const YNode* map, std::string_view text) {
     yamlKeyIndex::hit h;
-    for (size_t k = 0; k + 1 < map->content.size(); k += 2) {
-        const YNode* kn = map->content[k];
-        if (!kn->isScalar() || kn->value != text) continue;
+    for (size_t k = 0; k + 1 < map->content().size(); k += 2) {
+        const YNode* kn = map->content()[k];
+        if (!kn->isScalar() || kn->value() != text) continue;
         if (h.key) {
             h.second = kn;
             break;
         }
         h.key = kn;
-        h.value = map->content[k + 1];
+        h.value = map->content()[k + 1];
     }
     return h;
 }
 
 }  // namespace
+
+yamlKeyIndex::hit yamlKeyIndex::find(const YNode* map, std::string_view text) {
+    members& m = maps_[map];
+    if (!m.built) {
+        if (++m.scans <= scansBeforeIndex) return scanMembers(map, text);
+        m.built = true;
+        for (size_t k = 0; k + 1 < map->content().size(); k += 2) {
+            const YNode* kn = map->content()[k];
+            if (!kn->isScalar()) continue;
+            hit& h = m.byKey[kn->value()];
+            if (!h.key) {
+                h.key = kn;
+                h.value = map->content()[k + 1];
+            } else if (!h.second) {
+                h.second = kn;
+            }
+        }
+    }
+    auto found = m.byKey.find(text);
+    return found == m.byKey.end() ? hit{} : found->second;
+}
 
 errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yamlKeyIndex* keyIndex) {
     edit::Node none;
@@ -164,8 +167,8 @@ errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yaml
         if (!cur) return none;
         if (cur->isSeq()) {
             int64_t i;
-            if (!index(seg, &i) || static_cast<uint64_t>(i) >= cur->content.size()) return none;
-            cur = cur->content[static_cast<size_t>(i)];
+            if (!index(seg, &i) || static_cast<uint64_t>(i) >= cur->content().size()) return none;
+            cur = cur->content()[static_cast<size_t>(i)];
             line = cur->line;
         } else if (cur->isMap()) {
             yamlKeyIndex::hit h = keyIndex ? keyIndex->find(cur, seg) : scanMembers(cur, seg);
@@ -191,7 +194,7 @@ errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yaml
         case NodeKind::Mapping: n.kind = KindMap; break;
         case NodeKind::Scalar:
             n.kind = KindScalar;
-            n.Value = std::string(cur->value);
+            n.Value = std::string(cur->value());
             n.Tag = tagOf(cur);
             break;
         default:
@@ -207,15 +210,15 @@ const YNode* walkNode(const YNode* root, const KeyPath& path) {
         if (!cur) return nullptr;
         if (cur->isSeq()) {
             int64_t i;
-            if (!index(seg, &i) || static_cast<uint64_t>(i) >= cur->content.size()) return nullptr;
-            cur = cur->content[static_cast<size_t>(i)];
+            if (!index(seg, &i) || static_cast<uint64_t>(i) >= cur->content().size()) return nullptr;
+            cur = cur->content()[static_cast<size_t>(i)];
         } else if (cur->isMap()) {
             const YNode* found = nullptr;
-            for (size_t k = 0; k + 1 < cur->content.size(); k += 2) {
-                const YNode* kn = cur->content[k];
-                if (!kn->isScalar() || kn->value != seg) continue;
+            for (size_t k = 0; k + 1 < cur->content().size(); k += 2) {
+                const YNode* kn = cur->content()[k];
+                if (!kn->isScalar() || kn->value() != seg) continue;
                 if (found) return nullptr;
-                found = cur->content[k + 1];
+                found = cur->content()[k + 1];
             }
             if (!found) return nullptr;
             cur = found;

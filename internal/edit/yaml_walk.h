@@ -18,8 +18,10 @@ namespace edit {
 // would expand to more than 100000 visits.
 errs::Result<std::vector<Entry>> yamlEntries(const yamlsplice::Node* root);
 
-// The members of mappings indexed by key text, built once per mapping, so
-// that many lookups in one document do not scan the same mapping again.
+// The members of mappings indexed by key text, so that many lookups in one
+// document do not scan the same mapping again. A mapping is scanned the first
+// few times and indexed only when it is looked into more often (short-key
+// resolution does): a single dotted path then costs no index at all.
 class yamlKeyIndex {
 public:
     struct hit {
@@ -31,7 +33,12 @@ public:
     hit find(const yamlsplice::Node* map, std::string_view text);
 
 private:
-    std::unordered_map<const yamlsplice::Node*, std::unordered_map<std::string_view, hit>> maps_;
+    struct members {
+        int scans = 0;
+        bool built = false;
+        std::unordered_map<std::string_view, hit> byKey;
+    };
+    std::unordered_map<const yamlsplice::Node*, members> maps_;
 };
 
 // What the path points at; a duplicated key on the path is an error. With an

@@ -48,7 +48,7 @@ TEST(Lookup, DuplicateKeysAndChecks) {
     EXPECT_TRUE(errs::Is(dup.error(), ErrDuplicate));
     auto found = lookup(m, "c", "c");
     ASSERT_TRUE(found.ok());
-    EXPECT_EQ(found.value().value->value, "4");
+    EXPECT_EQ(found.value().value->value(), "4");
     auto missing = lookup(m, "z", "z");
     ASSERT_TRUE(missing.ok());
     EXPECT_EQ(missing.value().key, nullptr);
@@ -66,7 +66,7 @@ TEST(Lookup, CanonicalIndex) {
 TEST(Lookup, ElementChecks) {
     auto root = parseRoot("x: &a 1\nl:\n  - *a\n  - &b 2\n  - !!str 3\n");
     ASSERT_TRUE(root.ok());
-    const Node* l = root.value().root->content[3];
+    const Node* l = root.value().root->content()[3];
     const char* expected[] = {
         "nem támogatott YAML-szerkezet: l.0 (3. sor): alias (*) értékű",
         "nem támogatott YAML-szerkezet: l.1 (4. sor): horgonyt (&) visel",
@@ -86,13 +86,13 @@ TEST(Lookup, ElementChecks) {
 TEST(Lookup, PairChecks) {
     auto root = parseRoot("&k a: 1\nm: {}\n");
     ASSERT_TRUE(root.ok());
-    const auto& c = root.value().root->content;
+    const auto c = root.value().root->content();
     EXPECT_EQ(checkPair(c[0], c[1], "a").text(),
               "nem támogatott YAML-szerkezet: a (1. sor): a kulcs horgonyt vagy explicit taget visel");
     auto empty = parseRoot("m:\n  x: {}\n");
     ASSERT_TRUE(empty.ok());
     // An empty flow map is refused as flow before it is refused as empty.
-    EXPECT_EQ(checkMap(empty.value().root->content[1]->content[1], "m.x").text(),
+    EXPECT_EQ(checkMap(empty.value().root->content()[1]->content()[1], "m.x").text(),
               "nem támogatott YAML-szerkezet: m.x (2. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra");
 }
 

@@ -31,8 +31,8 @@ TEST(SplitLines, RecognisesAllSixBreaksLikeTheParser) {
     auto d = parse("k0: a\nk1: b\r\nk2: c\rk3: d\xC2\x85k4: e\xE2\x80\xA8k5: f\xE2\x80\xA9k6: g");
     ASSERT_TRUE(d.ok()) << d.error().text();
     const Node* root = d.value().root;
-    ASSERT_EQ(root->content.size(), 14u);
-    EXPECT_EQ(root->content[13]->line, 7);
+    ASSERT_EQ(root->content().size(), 14u);
+    EXPECT_EQ(root->content()[13]->line, 7);
     EXPECT_EQ(d.value().lines[6].text, "k6: g");
 }
 
@@ -72,25 +72,38 @@ TEST(Parse, NodeModel) {
     ASSERT_TRUE(d.ok()) << d.error().text();
     const Doc& doc = d.value();
     EXPECT_EQ(doc.bom, "\xEF\xBB\xBF");
-    const auto& c = doc.root->content;
+    const auto c = doc.root->content();
     EXPECT_EQ(c[0]->line, 1);
-    EXPECT_EQ(c[0]->column, 1);  // first character after the mark
+    EXPECT_EQ(c[0]->column(), 1);  // first character after the mark
     EXPECT_TRUE(c[1]->singleQuoted);
     EXPECT_TRUE(c[3]->doubleQuoted);
     EXPECT_TRUE(c[5]->isEmptyValue());
     EXPECT_EQ(c[5]->line, 3);
-    EXPECT_EQ(c[5]->column, 3);  // just after the colon
+    EXPECT_EQ(c[5]->column(), 3);  // just after the colon
     EXPECT_EQ(c[7]->anchor(), "n");
     EXPECT_TRUE(c[7]->tagged);
-    EXPECT_EQ(c[7]->tag, "!!str");
+    EXPECT_EQ(c[7]->tag(), "!!str");
     EXPECT_EQ(c[9]->kind, NodeKind::Alias);
     EXPECT_EQ(c[9]->target(), c[7]);
     EXPECT_TRUE(c[11]->flow);
-    EXPECT_TRUE(c[11]->content[1]->flow);
+    EXPECT_TRUE(c[11]->content()[1]->flow);
     EXPECT_TRUE(c[13]->literal);
-    EXPECT_EQ(c[13]->value, "t\n");
-    EXPECT_EQ(c[15]->column, 4);  // characters, not bytes
+    EXPECT_EQ(c[13]->value(), "t\n");
+    EXPECT_EQ(c[15]->column(), 4);  // characters, not bytes
     EXPECT_EQ(doc.offsetOf(c[15]), doc.lines[8].start + 4);
+}
+
+// Columns beyond a node's own 16 bits live beside it, exactly.
+TEST(Parse, WideColumns) {
+    const std::string text = "k: [" + std::string(70000, ' ') + "x, y]\nz: 1\n";
+    auto d = parse(text);
+    ASSERT_TRUE(d.ok()) << d.error().text();
+    const Node* list = d.value().root->content()[1];
+    EXPECT_EQ(list->content()[0]->column(), 4 + 70000 + 1);
+    EXPECT_EQ(list->content()[0]->value(), "x");
+    EXPECT_EQ(list->content()[1]->column(), 4 + 70000 + 4);
+    EXPECT_EQ(d.value().root->content()[3]->value(), "1");
+    EXPECT_EQ(d.value().root->content()[2]->column(), 1);
 }
 
 TEST(Parse, NoRoot) {
@@ -175,10 +188,11 @@ TEST(Resolve, ImplicitTyping) {
 
 TEST(Resolve, DecodeAndEquality) {
     auto decode = [](const char* text) {
-        auto d = parse(std::string("k: ") + text + "\n");
+        const std::string in = std::string("k: ") + text + "\n";
+        auto d = parse(in);
         EXPECT_TRUE(d.ok());
         Generic g;
-        EXPECT_TRUE(decodeScalar(*d.value().root->content[1], &g)) << text;
+        EXPECT_TRUE(decodeScalar(*d.value().root->content()[1], &g)) << text;
         return g;
     };
     EXPECT_EQ(decode("0x10"), Generic(int64_t{16}));
@@ -194,7 +208,7 @@ TEST(Resolve, DecodeAndEquality) {
     auto d = parse("k: !!int abc\n");
     ASSERT_TRUE(d.ok());
     Generic g;
-    EXPECT_FALSE(decodeScalar(*d.value().root->content[1], &g));
+    EXPECT_FALSE(decodeScalar(*d.value().root->content()[1], &g));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(SameValue, DecodedComparison) {
         auto r = parseRoot(std::string("k: ") + text + "\n");
         EXPECT_TRUE(r.ok());
         keep.push_back(std::move(r).value());
-        return keep.back().root->content[1];
+        return keep.back().root->content()[1];
     };
     EXPECT_TRUE(sameValue(node("8080"), Generic(int64_t{8080})));
     EXPECT_FALSE(sameValue(node("'8080'"), Generic(int64_t{8080})));

@@ -61,5 +61,77 @@ TEST(Verify, InsertAndAliases) {
     EXPECT_TRUE(check("l:\n  - 1\n", "l:\n  - 2\n", [](TTree& tree) { expectSet(tree, {"l", "7"}, Generic(int64_t{2})); }));
 }
 
+// The proof reads the new text as a stream; it must judge every text exactly
+// as parsing it whole and comparing the trees would.
+TEST(Verify, StreamAgreesWithTreeComparison) {
+    const std::string before = "a: 1\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n";
+    auto d = parse(before);
+    ASSERT_TRUE(d.ok());
+    TTree t = toTree(d.value().root);
+    expectSet(t, {"a"}, Generic(int64_t{2}));
+    const std::string texts[] = {
+        "a: 2\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n",
+        "a: 2.0\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n",
+        "a: '2'\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1, {x: z}]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1, {x: y}, 3]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1, {x: y}]\n  l: &w\n    - 'q'\n  r: *w\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: *u\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: q\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: *v\nt: 5\n",
+        "a: 2\nm:\n  k: {1: {x: y}}\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\n",
+        "a: 2\nm:\n  k: [1, {x: y}]\n  l: &v\n    - 'q'\n  r: *v\nt: !!str 5\nu: 1\n",
+        "a: 2\n",
+        "a: 2\n---\n",
+        "- 2\n",
+        "a: 2\nm: 'x\n",
+        "",
+        "---\n",
+        "~\n",
+    };
+    for (const std::string& text : texts) {
+        auto whole = parseRoot(text);
+        const Match want = !whole.ok() ? Match::invalid
+                           : equalTree(t.root, whole.value().root) ? Match::same
+                                                                    : Match::differs;
+        EXPECT_EQ(matchText(text, t.root), want) << text;
+    }
+    // No root is an empty block mapping.
+    TTree empty = toTree(nullptr);
+    for (const char* text : {"", "# c\n", "---\n", "a: 1\n", "~\n", "{}\n"}) {
+        auto whole = parseRoot(text);
+        const Match want = !whole.ok() ? Match::invalid
+                           : equalTree(empty.root, whole.value().root) ? Match::same
+                                                                        : Match::differs;
+        EXPECT_EQ(matchText(text, empty.root), want) << text;
+    }
+}
+
+// What the proof sees at a path serves reading the written value back.
+TEST(Verify, Probes) {
+    auto d = parse("s:\n  l:\n    - p: 1\n    - p: 2\n  d: 1\n  d: 2\n  a: &x 1\n  b: *x\n");
+    ASSERT_TRUE(d.ok());
+    TTree t = toTree(d.value().root);
+    const std::string text = "s:\n  l:\n    - p: 1\n    - p: 7\n  d: 1\n  d: 2\n  a: &x 1\n  b: *x\n";
+    expectSet(t, {"s", "l", "1", "p"}, Generic(int64_t{7}));
+    std::vector<Probe> probes{Probe({"s", "l", "1", "p"}), Probe({"s", "l"}), Probe({"s", "d"}),
+                              Probe({"s", "b"}),           Probe({"s", "z"}), Probe({"s", "l", "01"})};
+    ASSERT_EQ(matchText(text, t.root, &probes), Match::same);
+    EXPECT_TRUE(probes[0].usable && probes[0].seen.found);
+    EXPECT_EQ(probes[0].seen.kind, NodeKind::Scalar);
+    EXPECT_EQ(probes[0].seen.value, "7");
+    EXPECT_EQ(probes[0].seen.tag, "!!int");
+    EXPECT_EQ(probes[0].seen.line, 4);
+    EXPECT_TRUE(probes[1].seen.found);
+    EXPECT_EQ(probes[1].seen.kind, NodeKind::Sequence);
+    EXPECT_EQ(probes[1].seen.size, 2u);
+    EXPECT_EQ(probes[1].seen.line, 2);
+    EXPECT_FALSE(probes[2].usable);  // a repeated key
+    EXPECT_FALSE(probes[3].usable);  // an alias
+    EXPECT_TRUE(probes[4].usable && !probes[4].seen.found);
+    EXPECT_TRUE(probes[5].usable && !probes[5].seen.found);
+}
+
 }  // namespace
 }  // namespace yamlsplice
