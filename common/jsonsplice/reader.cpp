@@ -306,6 +306,23 @@ private:
     }
 };
 
+// The bytes of one text as the parser's input: a plain pointer range. Being
+// this reader's own input type, the parser's lexer is compiled here alone,
+// with this file's options.
+class RangeInput {
+public:
+    using char_type = char;
+    explicit RangeInput(std::string_view text) : cur_(text.data()), end_(text.data() + text.size()) {}
+    std::char_traits<char>::int_type get_character() {
+        if (cur_ == end_) return std::char_traits<char>::eof();
+        return std::char_traits<char>::to_int_type(*cur_++);
+    }
+
+private:
+    const char* cur_;
+    const char* end_;
+};
+
 // Feeds the events of exactly one JSON value to the handler, after the
 // repairs the reader makes. False when the parser refuses the text; *thrown
 // holds the message of a parser failure that is no refusal.
@@ -318,7 +335,8 @@ bool readEvents(std::string_view bytes, Handler& handler, std::string* thrown) {
         input = repaired;
     }
     try {
-        return json::sax_parse(input.begin(), input.end(), &handler);
+        return nlohmann::detail::parser<json, RangeInput>(RangeInput(input), nullptr, true, false)
+            .sax_parse(&handler, true);
     } catch (const std::bad_alloc&) {
         // Running out of memory says nothing about the text: not a parse error.
         throw;
