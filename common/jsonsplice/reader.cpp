@@ -152,17 +152,20 @@ std::string plainNumber(const std::string& text) {
 // integers, so a signed zero was written -0.
 std::string integerText(json::number_integer_t v) { return v == 0 ? "-0" : std::to_string(v); }
 
-// Builds a value tree from the parser's events. Containers collect their
-// children on a shared stack and move them into one contiguous range when
-// they close.
-class TreeBuilder {
-public:
+// The value types the parser's event handlers name.
+struct SaxTypes {
     using number_integer_t = json::number_integer_t;
     using number_unsigned_t = json::number_unsigned_t;
     using number_float_t = json::number_float_t;
     using string_t = json::string_t;
     using binary_t = json::binary_t;
+};
 
+// Builds a value tree from the parser's events. Containers collect their
+// children on a shared stack and move them into one contiguous range when
+// they close.
+class TreeBuilder : public SaxTypes {
+public:
     VTree tree;
     std::string error;
 
@@ -260,14 +263,8 @@ private:
 // Compares the parser's events with an expected tree as they come, in the
 // order equalTree compares, without building the tree of the text. After a
 // difference it keeps reading, so that an invalid text is still told apart.
-class TreeMatcher {
+class TreeMatcher : public SaxTypes {
 public:
-    using number_integer_t = json::number_integer_t;
-    using number_unsigned_t = json::number_unsigned_t;
-    using number_float_t = json::number_float_t;
-    using string_t = json::string_t;
-    using binary_t = json::binary_t;
-
     explicit TreeMatcher(const VTree& want) : want_(want) {}
 
     bool differs = false;
@@ -348,14 +345,8 @@ private:
 
 // Takes the one string of a quoted token and refuses any other event, so
 // that decoding a string builds no tree.
-class StringTaker {
+class StringTaker : public SaxTypes {
 public:
-    using number_integer_t = json::number_integer_t;
-    using number_unsigned_t = json::number_unsigned_t;
-    using number_float_t = json::number_float_t;
-    using string_t = json::string_t;
-    using binary_t = json::binary_t;
-
     std::optional<std::string> text;
 
     bool null() { return false; }
