@@ -41,30 +41,31 @@ inline constexpr size_t maxContent = 0xFFFFFFF0u;
 using Index = uint32_t;
 inline constexpr Index noIndex = 0xFFFFFFFFu;
 
+// A scalar's text (Doc::value) is read from its bytes in the body, or from
+// doc.decoded for a string with escapes or invalid UTF-8, so a node holds
+// offsets only.
 struct Node {
     Kind kind = KindNone;
     Tag tag = Tag::None;
-    Index start = 0;      // first byte of the value within the body
-    Index end = 0;        // just past its last byte
-    Index line = 0;       // 1-based line of its first byte
-    Index lineStart = 0;  // offset of that line's first byte
+    bool decoded = false;  // a scalar whose text is doc.decoded[first]
+    Index start = 0;       // first byte of the value within the body
+    Index end = 0;         // just past its last byte
+    Index line = 0;        // 1-based line of its first byte
+    Index lineStart = 0;   // offset of that line's first byte
     Index parent = noIndex;
-    // Decoded text of a string, spelling of a number, or the literal's word;
-    // a view into the body, or into doc.decoded for strings with escapes.
-    std::string_view value;
     // Children: doc.members[first, first+count) for an object,
-    // doc.elems[first, first+count) for an array.
+    // doc.elems[first, first+count) for an array; a scalar has none.
     Index first = 0;
     Index count = 0;
 };
 
 struct Member {
-    std::string_view key;  // decoded, like a string node's value
-    Index keyStart = 0;
-    Index keyEnd = 0;
+    Index keyStart = 0;  // the opening quote
+    Index keyEnd = 0;    // just past the closing quote
     Index line = 0;
     Index lineStart = 0;
     Index val = noIndex;
+    Index decodedKey = noIndex;  // the key is doc.decoded[decodedKey]; else its bytes
 };
 
 // Where a child stands: its line, that line's start and its first byte (a
@@ -102,6 +103,20 @@ struct Doc {
     std::deque<std::string> decoded;
 
     const Node& node(size_t i) const { return nodes[i]; }
+    // Decoded text of a string, spelling of a number, or the literal's word;
+    // empty for objects and arrays.
+    std::string_view value(size_t n) const {
+        const Node& v = nodes[n];
+        if (v.kind != KindScalar) return {};
+        if (v.decoded) return decoded[v.first];
+        if (v.tag == Tag::Str) return body.substr(v.start + 1, v.end - v.start - 2);
+        return body.substr(v.start, v.end - v.start);
+    }
+    // A member's decoded key.
+    std::string_view key(const Member& m) const {
+        if (m.decodedKey != noIndex) return decoded[m.decodedKey];
+        return body.substr(m.keyStart + 1, m.keyEnd - m.keyStart - 2);
+    }
     // The container that holds node n; noNode for the root.
     size_t parentOf(size_t n) const { return nodes[n].parent == noIndex ? noNode : nodes[n].parent; }
     bool hasRoot() const { return root != noNode; }

@@ -33,7 +33,7 @@ errs::Result<Resolved> resolve(const Doc& doc, const std::vector<std::string>& p
         if (node.kind == KindMap) {
             for (size_t k = 0; k < node.count; ++k) {
                 const Member& m = doc.member(cur, k);
-                if (m.key != seg) continue;
+                if (doc.key(m) != seg) continue;
                 if (next != noNode) {
                     const Member& firstM = doc.member(cur, pos);
                     return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate,
@@ -124,9 +124,9 @@ errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
         if (node.kind == KindMap) {
             std::unordered_map<std::string_view, size_t> seen;
             seen.reserve(node.count);
-            for (size_t k = 0; k < node.count; ++k) ++seen[doc.member(n, k).key];
+            for (size_t k = 0; k < node.count; ++k) ++seen[doc.key(doc.member(n, k))];
             f.skip.resize(node.count);
-            for (size_t k = 0; k < node.count; ++k) f.skip[k] = seen[doc.member(n, k).key] > 1;
+            for (size_t k = 0; k < node.count; ++k) f.skip[k] = seen[doc.key(doc.member(n, k))] > 1;
         }
         frames.push_back(std::move(f));
     };
@@ -145,7 +145,7 @@ errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
         if (node.kind == KindMap) {
             if (f.skip[k]) continue;
             const Member& m = doc.member(f.node, k);
-            path.emplace_back(m.key);
+            path.emplace_back(doc.key(m));
             child = m.val;
             line = m.line;
         } else {
@@ -158,7 +158,7 @@ errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
             enter(child);  // its path segment is popped when its frame ends
             continue;
         }
-        out.push_back(Leaf{path, std::string(c.value), static_cast<int64_t>(line), std::string(tagText(c.tag))});
+        out.push_back(Leaf{path, std::string(doc.value(child)), static_cast<int64_t>(line), std::string(tagText(c.tag))});
         path.pop_back();
     }
     return out;
@@ -179,7 +179,7 @@ errs::Result<Found> lookupIn(const Doc& doc, const std::vector<std::string>& pat
     out.Kind = n.kind;
     out.Line = static_cast<int64_t>(r.value().line);
     if (n.kind == KindScalar) {
-        out.Value = std::string(n.value);
+        out.Value = std::string(doc.value(r.value().node));
         out.Tag = std::string(tagText(n.tag));
     }
     return out;
@@ -214,7 +214,7 @@ struct Document::State {
             const size_t count = doc.node(obj).count;
             it->second.reserve(count);
             for (size_t k = 0; k < count; ++k) {
-                auto [e, added] = it->second.try_emplace(doc.member(obj, k).key, k, noNode);
+                auto [e, added] = it->second.try_emplace(doc.key(doc.member(obj, k)), k, noNode);
                 if (!added && e->second.second == noNode) e->second.second = k;
             }
         }
@@ -280,7 +280,7 @@ errs::Result<Found> Document::Lookup(const Path& path) const {
     f.Kind = n.kind;
     f.Line = static_cast<int64_t>(at.value().second);
     if (n.kind == KindScalar) {
-        f.Value = std::string(n.value);
+        f.Value = std::string(s_->doc.value(at.value().first));
         f.Tag = std::string(tagText(n.tag));
     }
     return f;

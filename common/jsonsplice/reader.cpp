@@ -1,6 +1,7 @@
 #include "jsonsplice/reader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
@@ -37,12 +38,41 @@ long escapeUnit(std::string_view in, size_t i) {
     return v;
 }
 
+bool isASCII(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Whether the text is valid UTF-8. A multi-byte sequence holds no ASCII
+// byte, so the text is valid exactly when each run of non-ASCII bytes is;
+// the ASCII stretches between them are passed over eight bytes at a time.
+bool validText(std::string_view in) {
+    constexpr uint64_t highBits = 0x8080808080808080u;
+    size_t i = 0;
+    while (i < in.size()) {
+        uint64_t word = 0;
+        if (in.size() - i >= sizeof word) {
+            std::memcpy(&word, in.data() + i, sizeof word);
+            if ((word & highBits) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
+        if (isASCII(in[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < in.size() && !isASCII(in[end])) ++end;
+        if (!unicode::validUTF8(in.substr(i, end - i))) return false;
+        i = end;
+    }
+    return true;
+}
+
 bool mayNeedRepair(std::string_view in) {
     for (size_t i = in.find('\\'); i != std::string_view::npos; i = in.find('\\', i + 1)) {
         long u = escapeUnit(in, i);
         if (u >= 0xD800 && u <= 0xDFFF) return true;
     }
-    return !unicode::validUTF8(in);
+    return !validText(in);
 }
 
 // The parser refuses invalid UTF-8 and unpaired surrogate escapes, which JSON
@@ -122,17 +152,20 @@ std::string plainNumber(const std::string& text) {
 // integers, so a signed zero was written -0.
 std::string integerText(json::number_integer_t v) { return v == 0 ? "-0" : std::to_string(v); }
 
-// Builds a value tree from the parser's events. Containers collect their
-// children on a shared stack and move them into one contiguous range when
-// they close.
-class TreeBuilder {
-public:
+// The value types the parser's event handlers name.
+struct SaxTypes {
     using number_integer_t = json::number_integer_t;
     using number_unsigned_t = json::number_unsigned_t;
     using number_float_t = json::number_float_t;
     using string_t = json::string_t;
     using binary_t = json::binary_t;
+};
 
+// Builds a value tree from the parser's events. Containers collect their
+// children on a shared stack and move them into one contiguous range when
+// they close.
+class TreeBuilder : public SaxTypes {
+public:
     VTree tree;
     std::string error;
 
@@ -144,6 +177,7 @@ public:
     bool string(string_t& s) { return scalar('s', s); }
     bool binary(binary_t&) { return fail("bináris érték"); }
     bool key(string_t& k) {
+        if (!fits(k)) return fail("túl nagy");
         key_ = tree.keep(k);
         return true;
     }
@@ -163,7 +197,7 @@ private:
         VKey keyInParent;
     };
     std::vector<Frame> frames_;
-    std::vector<size_t> pendKids_;
+    std::vector<VIndex> pendKids_;
     std::vector<VKey> pendKeys_;
     VKey key_;
 
@@ -173,6 +207,13 @@ private:
     }
 
     bool tooDeep() const { return frames_.size() > maxDepth; }
+
+    // Whether one more node with this text stays within the tree's 32-bit
+    // offsets; only decoding that replaces invalid bytes can make the text
+    // of a content that size grow beyond them.
+    bool fits(std::string_view text) const {
+        return tree.nodes.size() < maxTreeText && text.size() <= maxTreeText - tree.text.size();
+    }
 
     VKey takeKey() {
         if (!frames_.empty() && frames_.back().object) return key_;
@@ -184,18 +225,20 @@ private:
             tree.root = n;
             return;
         }
-        pendKids_.push_back(n);
+        pendKids_.push_back(vindex(n));
         pendKeys_.push_back(key);
     }
 
     bool scalar(char kind, std::string_view text) {
         if (tooDeep()) return fail("túl mély");
+        if (!fits(text)) return fail("túl nagy");
         attach(tree.add(kind, text), takeKey());
         return true;
     }
 
     bool open(char kind) {
         if (tooDeep()) return fail("túl mély");
+        if (!fits({})) return fail("túl nagy");
         VKey k = takeKey();
         frames_.push_back(Frame{tree.add(kind), pendKids_.size(), kind == '{', k});
         return true;
@@ -205,8 +248,8 @@ private:
         Frame f = frames_.back();
         frames_.pop_back();
         VNode& n = tree.nodes[f.node];
-        n.first = tree.kids.size();
-        n.count = pendKids_.size() - f.mark;
+        n.first = vindex(tree.kids.size());
+        n.count = vindex(pendKids_.size() - f.mark);
         const auto mark = static_cast<std::ptrdiff_t>(f.mark);
         tree.kids.insert(tree.kids.end(), pendKids_.begin() + mark, pendKids_.end());
         tree.keys.insert(tree.keys.end(), pendKeys_.begin() + mark, pendKeys_.end());
@@ -220,14 +263,8 @@ private:
 // Compares the parser's events with an expected tree as they come, in the
 // order equalTree compares, without building the tree of the text. After a
 // difference it keeps reading, so that an invalid text is still told apart.
-class TreeMatcher {
+class TreeMatcher : public SaxTypes {
 public:
-    using number_integer_t = json::number_integer_t;
-    using number_unsigned_t = json::number_unsigned_t;
-    using number_float_t = json::number_float_t;
-    using string_t = json::string_t;
-    using binary_t = json::binary_t;
-
     explicit TreeMatcher(const VTree& want) : want_(want) {}
 
     bool differs = false;
@@ -306,6 +343,47 @@ private:
     }
 };
 
+// Takes the one string of a quoted token and refuses any other event, so
+// that decoding a string builds no tree.
+class StringTaker : public SaxTypes {
+public:
+    std::optional<std::string> text;
+
+    bool null() { return false; }
+    bool boolean(bool) { return false; }
+    bool number_integer(number_integer_t) { return false; }
+    bool number_unsigned(number_unsigned_t) { return false; }
+    bool number_float(number_float_t, const string_t&) { return false; }
+    bool string(string_t& s) {
+        text = std::move(s);
+        return true;
+    }
+    bool binary(binary_t&) { return false; }
+    bool key(string_t&) { return false; }
+    bool start_object(std::size_t) { return false; }
+    bool end_object() { return false; }
+    bool start_array(std::size_t) { return false; }
+    bool end_array() { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+// The bytes of one text as the parser's input: a plain pointer range. Being
+// this reader's own input type, the parser's lexer is compiled here alone,
+// with this file's options.
+class RangeInput {
+public:
+    using char_type = char;
+    explicit RangeInput(std::string_view text) : cur_(text.data()), end_(text.data() + text.size()) {}
+    std::char_traits<char>::int_type get_character() {
+        if (cur_ == end_) return std::char_traits<char>::eof();
+        return std::char_traits<char>::to_int_type(*cur_++);
+    }
+
+private:
+    const char* cur_;
+    const char* end_;
+};
+
 // Feeds the events of exactly one JSON value to the handler, after the
 // repairs the reader makes. False when the parser refuses the text; *thrown
 // holds the message of a parser failure that is no refusal.
@@ -318,7 +396,8 @@ bool readEvents(std::string_view bytes, Handler& handler, std::string* thrown) {
         input = repaired;
     }
     try {
-        return json::sax_parse(input.begin(), input.end(), &handler);
+        return nlohmann::detail::parser<json, RangeInput>(RangeInput(input), nullptr, true, false)
+            .sax_parse(&handler, true);
     } catch (const std::bad_alloc&) {
         // Running out of memory says nothing about the text: not a parse error.
         throw;
@@ -362,11 +441,11 @@ Match matchTree(std::string_view bytes, const VTree& expected) {
 bool OneValue(std::string_view text) { return json::accept(text.begin(), text.end()); }
 
 std::optional<std::string> decodeString(std::string_view token) {
-    auto tree = tokenTree(token);
-    if (!tree.ok()) return std::nullopt;
-    const VTree& t = tree.value();
-    if (t.nodes[t.root].kind != 's') return std::nullopt;
-    return std::string(t.str(t.root));
+    if (startsWithBOM(token)) return std::nullopt;
+    StringTaker taker;
+    std::string thrown;
+    if (!readEvents(token, taker, &thrown)) return std::nullopt;
+    return std::move(taker.text);
 }
 
 }  // namespace jsonsplice

@@ -105,7 +105,7 @@ RTree toRender(const Doc& literal) {
     auto copy = [&](size_t src) {
         const Node& n = literal.node(src);
         if (n.kind != KindScalar) return t.add(n.kind);
-        return t.add(KindScalar, n.tag == Tag::Str ? encodeString(n.value) : std::string(n.value));
+        return t.add(KindScalar, n.tag == Tag::Str ? encodeString(literal.value(src)) : std::string(literal.value(src)));
     };
     t.root = copy(literal.root);
     std::vector<std::pair<size_t, size_t>> queue{{literal.root, t.root}};
@@ -117,7 +117,7 @@ RTree toRender(const Doc& literal) {
         std::vector<size_t> kids;
         for (size_t i = 0; i < n.count; ++i) {
             size_t child = literal.childValue(src, i);
-            keys.emplace_back(n.kind == KindMap ? literal.member(src, i).key : std::string_view());
+            keys.emplace_back(n.kind == KindMap ? literal.key(literal.member(src, i)) : std::string_view());
             kids.push_back(copy(child));
             queue.emplace_back(child, kids.back());
         }

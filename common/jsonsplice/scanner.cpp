@@ -140,7 +140,7 @@ private:
             case '"':
                 node.kind = KindScalar;
                 node.tag = Tag::Str;
-                return str(&d_.nodes[n].value);
+                return str(&d_.nodes[n].first, &d_.nodes[n].decoded);
             case '[':
             case '{':
                 return openContainer(n, complete);
@@ -187,7 +187,8 @@ private:
         m.keyStart = static_cast<Index>(pos_);
         m.line = static_cast<Index>(line_);
         m.lineStart = static_cast<Index>(lineStart_);
-        if (auto err = str(&m.key)) return err;
+        bool decoded = false;
+        if (auto err = str(&m.decodedKey, &decoded)) return err;
         m.keyEnd = static_cast<Index>(pos_);
         skipWS();
         if (at('/')) return jsonc("komment");
@@ -257,9 +258,12 @@ private:
         }
     }
 
-    errs::Error str(std::string_view* out) {
+    // Steps over a string. One that must be decoded is kept in doc.decoded:
+    // *decoded is set and *at gets its place; otherwise both stay as they are.
+    errs::Error str(Index* at, bool* decoded) {
         const size_t start = pos_++;
         bool escaped = false;
+        unsigned char high = 0;  // any byte above ASCII shows in its top bit
         for (;;) {
             if (atEnd()) return errf("lezáratlan string");
             const unsigned char c = static_cast<unsigned char>(buf_[pos_]);
@@ -283,17 +287,16 @@ private:
                 continue;
             }
             if (c < 0x20) return errf("vezérlőkarakter (pl. sortörés, tab) escape nélkül a stringben");
+            high |= c;
             ++pos_;
         }
         std::string_view inner = buf_.substr(start + 1, pos_ - start - 2);
-        if (!escaped && unicode::validUTF8(inner)) {
-            *out = inner;
-            return {};
-        }
-        auto decoded = decodeString(buf_.substr(start, pos_ - start));
-        if (!decoded) return errf("érvénytelen string");
-        d_.decoded.push_back(std::move(*decoded));
-        *out = d_.decoded.back();
+        if (!escaped && (high < 0x80 || unicode::validUTF8(inner))) return {};
+        auto text = decodeString(buf_.substr(start, pos_ - start));
+        if (!text) return errf("érvénytelen string");
+        *at = static_cast<Index>(d_.decoded.size());
+        *decoded = true;
+        d_.decoded.push_back(std::move(*text));
         return {};
     }
 
@@ -302,7 +305,6 @@ private:
     }
 
     errs::Error number(size_t n) {
-        const size_t start = pos_;
         Tag tag = Tag::Int;
         if (at('-')) ++pos_;
         if (at('0')) {
@@ -328,7 +330,6 @@ private:
         Node& node = d_.nodes[n];
         node.kind = KindScalar;
         node.tag = tag;
-        node.value = buf_.substr(start, pos_ - start);
         return {};
     }
 
@@ -341,7 +342,6 @@ private:
                 Node& node = d_.nodes[n];
                 node.kind = KindScalar;
                 node.tag = tag;
-                node.value = word;
                 return {};
             }
         }

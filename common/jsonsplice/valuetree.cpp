@@ -9,23 +9,23 @@ namespace jsonsplice {
 size_t VTree::add(char kind, std::string_view str) {
     VNode n;
     n.kind = kind;
-    n.strAt = text.size();
-    n.strLen = str.size();
+    n.strAt = static_cast<VIndex>(text.size());
+    n.strLen = static_cast<VIndex>(str.size());
     text.append(str);
     nodes.push_back(n);
     return nodes.size() - 1;
 }
 
 VKey VTree::keep(std::string_view name) {
-    VKey k{text.size(), name.size()};
+    VKey k{static_cast<VIndex>(text.size()), static_cast<VIndex>(name.size())};
     text.append(name);
     return k;
 }
 
 void VTree::setChildren(size_t n, const std::vector<VKey>& childKeys, const std::vector<size_t>& kidNodes) {
-    nodes[n].first = kids.size();
-    nodes[n].count = kidNodes.size();
-    kids.insert(kids.end(), kidNodes.begin(), kidNodes.end());
+    nodes[n].first = vindex(kids.size());
+    nodes[n].count = vindex(kidNodes.size());
+    for (size_t k : kidNodes) kids.push_back(vindex(k));
     keys.insert(keys.end(), childKeys.begin(), childKeys.end());
 }
 
@@ -39,14 +39,14 @@ size_t VTree::graft(const VTree& other, size_t node) {
         const VNode& s = other.nodes[src];
         if (s.count == 0) continue;
         size_t first = kids.size();
-        nodes[dst].first = first;
+        nodes[dst].first = vindex(first);
         nodes[dst].count = s.count;
         kids.resize(first + s.count);
         keys.resize(first + s.count);
         for (size_t i = 0; i < s.count; ++i) {
             size_t sk = other.kid(src, i);
             size_t dk = add(other.nodes[sk].kind, other.str(sk));
-            kids[first + i] = dk;
+            kids[first + i] = vindex(dk);
             keys[first + i] = keep(other.key(src, i));
             queue.emplace_back(sk, dk);
         }
@@ -147,7 +147,7 @@ bool expectSet(VTree& t, const std::vector<std::string>& path, const VTree& valu
         }
         size_t at = t.nodes[cur].first + static_cast<size_t>(s);
         if (i + 1 == path.size()) {
-            t.kids[at] = t.graft(value, value.root);
+            t.kids[at] = vindex(t.graft(value, value.root));
             return true;
         }
         cur = t.kids[at];

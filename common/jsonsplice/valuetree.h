@@ -16,27 +16,36 @@
 
 namespace jsonsplice {
 
+// Offsets into the text buffer and node numbers are 32 bits wide, which
+// halves the tree of a large file.
+using VIndex = uint32_t;
+inline VIndex vindex(size_t v) { return static_cast<VIndex>(v); }
+
+// The largest text buffer a tree holds; the reader refuses a text whose tree
+// would need more, leaving room for the value an edit adds.
+inline constexpr size_t maxTreeText = 0xF0000000u;
+
 // A node's text and the member names live in the tree's one text buffer, so a
 // tree of a large file costs a few allocations, not one per value.
 struct VNode {
+    VIndex strAt = 0;   // "true"/"false", a number's text, a string's decoded text:
+    VIndex strLen = 0;  // text[strAt, strAt+strLen)
+    VIndex first = 0;   // children: kids[first, first+count), keys parallel
+    VIndex count = 0;
     char kind = 'z';  // 'b' bool, 'n' number, 's' string, 'z' null, '{' object, '[' array
-    size_t strLen = 0;  // "true"/"false", a number's text, a string's decoded text:
-    size_t strAt = 0;     // text[strAt, strAt+strLen)
-    size_t first = 0;  // children: kids[first, first+count), keys parallel
-    size_t count = 0;
 };
 
 // A member name in the tree's text buffer; empty for array elements.
 struct VKey {
-    size_t at = 0;
-    size_t len = 0;
+    VIndex at = 0;
+    VIndex len = 0;
 };
 
 struct VTree {
     static constexpr size_t none = static_cast<size_t>(-1);
 
     std::vector<VNode> nodes;
-    std::vector<size_t> kids;
+    std::vector<VIndex> kids;
     std::vector<VKey> keys;  // parallel to kids
     std::string text;
     size_t root = none;

@@ -18,7 +18,9 @@ errs::Error verify(const Doc& doc, std::string_view content, const VTree& expect
 
 errs::Result<Doc> prove(const Doc& doc, std::string_view content, VTree expected, std::string_view label) {
     const Match m = matchTree(content.substr(doc.bom.size()), expected);
-    expected = VTree{};
+    // Moved out and destroyed here: assigning an empty tree would keep the
+    // text buffer's capacity.
+    { VTree done = std::move(expected); }
     switch (m) {
     case Match::invalid:
         return errs::Errorf(

@@ -150,6 +150,15 @@ TEST(Resolve, ReportsWhereAPathGoesWrong) {
     e = resolveError("{\"x\": {\"k\": 1,\n\"k\": 2}, \"k\": 3, \"k\": 4}", {"x", "k"});
     EXPECT_TRUE(errs::Is(e, ErrDuplicate));
     EXPECT_EQ(e.text(), "duplikált kulcs: x.k kétszer szerepel (1. és 2. sor)");
+    // Keys compare decoded, in a single lookup and in a loaded document alike.
+    const std::string escaped = "{\"x\": {\"\\u006b\": 1,\n\"k\": 2}}";
+    e = resolveError(escaped, {"x", "k"});
+    EXPECT_EQ(e.text(), "duplikált kulcs: x.k kétszer szerepel (1. és 2. sor)");
+    auto loaded = Document::Parse(escaped);
+    ASSERT_TRUE(loaded.ok());
+    auto found = loaded.value().Lookup({"x", "k"});
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.error().text(), "duplikált kulcs: x.k kétszer szerepel (1. és 2. sor)");
     // Duplicates off the path do not matter.
     EXPECT_FALSE(resolveError("{\"x\": {\"k\": 1}, \"d\": 1, \"d\": 2}", {"x", "k"}));
 }
@@ -161,7 +170,7 @@ TEST(Resolve, FoundAndMissing) {
     auto r = resolve(d.value(), {"a", "b", "1"});
     ASSERT_TRUE(r.ok());
     ASSERT_TRUE(r.value().found);
-    EXPECT_EQ(d.value().node(r.value().node).value, "20");
+    EXPECT_EQ(d.value().value(r.value().node), "20");
     EXPECT_EQ(r.value().line, 3u);
     EXPECT_EQ(r.value().indent, "\t");
     EXPECT_EQ(r.value().index, 1u);

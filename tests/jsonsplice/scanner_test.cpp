@@ -89,7 +89,7 @@ TEST(Scanner, RecordsRangesLinesAndParents) {
     EXPECT_EQ(root.end, body.size());
     ASSERT_EQ(root.count, 2u);
     const Member& a = d.member(d.root, 0);
-    EXPECT_EQ(a.key, "a");
+    EXPECT_EQ(d.key(a), "a");
     EXPECT_EQ(body.substr(a.keyStart, a.keyEnd - a.keyStart), "\"a\"");
     EXPECT_EQ(a.line, 2u);
     EXPECT_EQ(a.lineStart, 3u);
@@ -98,7 +98,7 @@ TEST(Scanner, RecordsRangesLinesAndParents) {
     EXPECT_EQ(body.substr(arr.start, arr.end - arr.start), "[true,\r\n    \"x\"]");
     const Node& x = d.node(d.elem(a.val, 1));
     EXPECT_EQ(x.line, 3u);
-    EXPECT_EQ(x.value, "x");
+    EXPECT_EQ(d.value(d.elem(a.val, 1)), "x");
     EXPECT_EQ(tagText(x.tag), "!!str");
     EXPECT_EQ(x.parent, a.val);
     const Member& b = d.member(d.root, 1);
@@ -128,18 +128,21 @@ TEST(Scanner, ScalarsKeepTheirSpellingAndTag) {
         SCOPED_TRACE(c.text);
         Doc d = mustParse(c.text);
         ASSERT_TRUE(d.hasRoot());
-        EXPECT_EQ(d.node(d.root).value, c.value);
+        EXPECT_EQ(d.value(d.root), c.value);
         EXPECT_EQ(tagText(d.node(d.root).tag), c.tag);
         EXPECT_EQ(d.node(d.root).end, c.text.size());
     }
 }
 
 TEST(Scanner, KeepsDuplicateKeys) {
-    Doc d = mustParse(R"({"a": 1, "a": 2})");
-    ASSERT_EQ(d.node(d.root).count, 2u);
-    EXPECT_EQ(d.member(d.root, 0).key, "a");
-    EXPECT_EQ(d.member(d.root, 1).key, "a");
-    EXPECT_EQ(d.node(d.member(d.root, 1).val).value, "2");
+    // The first key is written with an escape: keys compare decoded.
+    Doc d = mustParse(R"({"\u0061": 1, "a": 2, "b\n": {}})");
+    ASSERT_EQ(d.node(d.root).count, 3u);
+    EXPECT_EQ(d.key(d.member(d.root, 0)), "a");
+    EXPECT_EQ(d.key(d.member(d.root, 1)), "a");
+    EXPECT_EQ(d.key(d.member(d.root, 2)), "b\n");
+    EXPECT_EQ(d.value(d.member(d.root, 1).val), "2");
+    EXPECT_EQ(d.value(d.member(d.root, 2).val), "");
 }
 
 TEST(Scanner, RefusesWithExactMessages) {

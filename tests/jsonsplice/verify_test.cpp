@@ -50,6 +50,17 @@ TEST(Reader, NumbersKeepTheirTextAndStringsAreDecoded) {
         EXPECT_EQ(rootOf(t).kind, 's') << text;
         EXPECT_EQ(t.str(t.root), want) << text;
     }
+    // Text is checked for UTF-8 eight ASCII bytes at a time: a fault behind a
+    // long ASCII stretch, or one cut off at a word's edge, reads the same.
+    const std::string ascii = "abcdefghijklmnopq";
+    for (const auto& [text, want] : strings) {
+        for (size_t n : {size_t{7}, size_t{8}, size_t{9}, size_t{16}}) {
+            const std::string longer = "\"" + ascii.substr(0, n) + text.substr(1);
+            VTree t = mustRead(longer);
+            EXPECT_EQ(t.str(t.root), ascii.substr(0, n) + want) << longer;
+            EXPECT_EQ(decodeString(longer), ascii.substr(0, n) + want) << longer;
+        }
+    }
 }
 
 TEST(Reader, KeepsStructureAndDuplicateNames) {
