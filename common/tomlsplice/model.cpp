@@ -531,15 +531,16 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     // address space only, and the list is never copied while it grows.
     d->kvs.reserve(d->starts.size());
 
-    // Room for a key on every other line; more makes it grow.
-    d->keys.reserve(d->starts.size() / 2);
-
     // The decoder must never see structures too deep for it, which the model
     // refuses; so the model is built first, unless a text only validated is
     // plainly shallow: then the decoder's tree is gone before the model grows.
     const bool decodeFirst = decode == Decode::check && shallow(content);
     int line = 0;
     bool decoded = decodeFirst && decodeTOML(content, nullptr, &line);
+    // Room for a key on every line, once the decoder's tree is gone: growing
+    // the index later would hold its old and new slots at once, and cost a
+    // second pass over every key.
+    d->keys.reserve(d->starts.size());
     Builder b(*d);
     errs::Error built;
     try {
