@@ -407,7 +407,9 @@ bool decodeKeep(std::string_view body, DecodedValue* out, int* line) {
         {
             // The decoder's tree goes as soon as its form is written.
             toml::table t = toml::parse(body);
-            FormOut form(body.size() / 2 + 64);
+            // A form is about as long as its text: room for a quarter more
+            // means it seldom grows (and holds two copies while it does).
+            FormOut form(body.size() + body.size() / 4 + 64);
             encode(t, form);
             impl->form = form.take();
         }

@@ -47,7 +47,7 @@ namespace {
 
 void collect(const TNode* n, std::vector<std::string>& path, std::vector<Leaf>& out) {
     if (n->kind == KindScalar) {
-        out.push_back(Leaf{path, std::string(n->value), n->line, std::string(n->tag)});
+        out.push_back(Leaf{path, std::string(n->value), n->line, std::string(tagText(n->tag))});
         return;
     }
     for (const TNode* k = n->first; k; k = k->next) {
@@ -88,7 +88,7 @@ Found lookupIn(const Doc& doc, const std::vector<std::string>& path) {
     f.Line = r.found->line;
     if (f.kind == KindScalar) {
         f.Value = std::string(r.found->value);
-        f.Tag = std::string(r.found->tag);
+        f.Tag = std::string(tagText(r.found->tag));
     }
     return f;
 }

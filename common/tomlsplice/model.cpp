@@ -12,6 +12,18 @@
 
 namespace tomlsplice {
 
+std::string_view tagText(ScalarTag t) {
+    switch (t) {
+    case ScalarTag::Str: return "!!str";
+    case ScalarTag::Bool: return "!!bool";
+    case ScalarTag::Float: return "!!float";
+    case ScalarTag::Int: return "!!int";
+    case ScalarTag::Timestamp: return "!!timestamp";
+    case ScalarTag::None: break;
+    }
+    return {};
+}
+
 std::string TNode::segment() const {
     if (parent && parent->kind == KindSeq) return std::to_string(index);
     return std::string(seg);
@@ -183,7 +195,7 @@ private:
     // The line of an offset. The builder asks in almost rising order, so a
     // cursor that moves forward answers most questions in a step or two.
     int lineOf(size_t off) {
-        const std::vector<size_t>& st = d_.starts;
+        const std::vector<Offset>& st = d_.starts;
         if (off < st[cursor_]) return d_.lineOf(off);
         while (cursor_ + 1 < st.size() && st[cursor_ + 1] <= off) ++cursor_;
         return static_cast<int>(cursor_) + 1;
@@ -199,6 +211,7 @@ private:
 TNode* Builder::child(TNode* parent, std::string_view seg, Kind kind, int line) {
     TNode* n = d_.newNode();
     n->kind = kind;
+    if (kind != KindScalar) n->last = nullptr;
     n->line = line;
     n->parent = parent;
     n->seg = seg;
@@ -220,24 +233,28 @@ void Builder::addElement(TNode* parent, TNode* n) {
     parent->last = n;
 }
 
+// Offsets fit in 32 bits: parse refuses larger bodies.
+Offset offset(size_t off) { return static_cast<Offset>(off); }
+
 KV Builder::newKV(const SNode& e) {
     KV kv;
-    kv.start = e.keys.front().start;
-    kv.keyEnd = e.keys.back().end;
-    kv.end = e.end;
-    kv.lineStart = lineStart(kv.start);
-    kv.lineEnd = d_.nextLine(kv.end);
+    kv.start = offset(e.keys.front().start);
+    kv.keyEnd = offset(e.keys.back().end);
+    kv.end = offset(e.end);
+    kv.lineStart = offset(lineStart(kv.start));
+    kv.lineEnd = offset(d_.nextLine(kv.end));
     size_t p = kv.keyEnd;
     while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
-    kv.eq = p++;
+    kv.eq = offset(p++);
     while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
-    kv.valStart = p;
+    kv.valStart = offset(p);
     return kv;
 }
 
 errs::Error Builder::build() {
     TNode* root = d_.newNode();
     root->kind = KindMap;
+    root->last = nullptr;
     root->origin = 'r';
     root->tblk = 0;
     d_.root = root;
@@ -430,28 +447,28 @@ errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string_v
         break;
     }
     TNode* s = child(parent, seg, KindScalar, line);
-    s->raw0 = n.start;
-    s->raw1 = n.end;
+    s->raw0 = offset(n.start);
+    s->raw1 = offset(n.end);
     std::string_view raw = d_.body.substr(n.start, n.end - n.start);
     s->value = raw;
     switch (n.kind) {
     case SKind::String:
         s->value = n.text;
-        s->tag = "!!str";
+        s->tag = ScalarTag::Str;
         s->style = raw[0];
         if (raw.size() > 2 && (raw.substr(0, 3) == "\"\"\"" || raw.substr(0, 3) == "'''")) s->style = 'M';
         break;
     case SKind::Bool:
-        s->tag = "!!bool";
+        s->tag = ScalarTag::Bool;
         break;
     case SKind::Float:
-        s->tag = "!!float";
+        s->tag = ScalarTag::Float;
         break;
     case SKind::Integer:
-        s->tag = "!!int";
+        s->tag = ScalarTag::Int;
         break;
     default:
-        s->tag = "!!timestamp";
+        s->tag = ScalarTag::Timestamp;
         break;
     }
     return s;
@@ -499,12 +516,14 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     d->body = content;
     size_t lf = content.find('\n');
     d->eol = (lf != std::string_view::npos && lf > 0 && content[lf - 1] == '\r') ? "\r\n" : "\n";
+    if (content.size() > maxBody) return errs::Errorf("%w: 4 GiB-nál nagyobb TOML-fájl", ErrUnsupported);
+    d->starts.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
     d->starts.push_back(0);
     for (size_t nl = content.find('\n'); nl != std::string_view::npos; nl = content.find('\n', nl + 1))
-        d->starts.push_back(nl + 1);
-
-    // Room for a key on every other line; more makes it grow.
-    d->keys.reserve(d->starts.size() / 2);
+        d->starts.push_back(offset(nl + 1));
+    // A key line per line at most: reserved room that stays unused costs
+    // address space only, and the list is never copied while it grows.
+    d->kvs.reserve(d->starts.size());
 
     // The decoder must never see structures too deep for it, which the model
     // refuses; so the model is built first, unless a text only validated is
@@ -512,6 +531,10 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
     const bool decodeFirst = decode == Decode::check && shallow(content);
     int line = 0;
     bool decoded = decodeFirst && decodeTOML(content, nullptr, &line);
+    // Room for a key on every line, once the decoder's tree is gone: growing
+    // the index later would hold its old and new slots at once, and cost a
+    // second pass over every key.
+    d->keys.reserve(d->starts.size());
     Builder b(*d);
     errs::Error built;
     try {

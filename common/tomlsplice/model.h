@@ -21,16 +21,26 @@
 
 namespace tomlsplice {
 
+// Offsets and line starts are kept in 32 bits, which halves what a large
+// document spends on them; parse refuses a body beyond this size.
+using Offset = uint32_t;
+inline constexpr size_t maxBody = 0xFFFFFFF0u;
+
 // Positions of one key/value line of a block.
 struct KV {
-    size_t start = 0;      // first byte of the key
-    size_t end = 0;        // just past the value
-    size_t lineStart = 0;  // first byte of the key's line
-    size_t lineEnd = 0;    // just past the first LF at or after end
-    size_t keyEnd = 0;     // just past the last key part
-    size_t eq = 0;         // the '='
-    size_t valStart = 0;   // first byte of the value
+    Offset start = 0;      // first byte of the key
+    Offset end = 0;        // just past the value
+    Offset lineStart = 0;  // first byte of the key's line
+    Offset lineEnd = 0;    // just past the first LF at or after end
+    Offset keyEnd = 0;     // just past the last key part
+    Offset eq = 0;         // the '='
+    Offset valStart = 0;   // first byte of the value
 };
+
+// A scalar's tag, as tagText names it.
+enum class ScalarTag : uint8_t { None, Str, Bool, Float, Int, Timestamp };
+// "!!str", "!!bool", "!!float", "!!int", "!!timestamp"; empty for None.
+std::string_view tagText(ScalarTag t);
 
 struct TNode;
 
@@ -44,25 +54,31 @@ struct Block {
 };
 
 // One table, array or scalar. Texts are views into the body or into the
-// document's text store; nodes live in the document's arena.
+// document's text store; nodes live in the document's arena. What only a
+// scalar or only a table or array has shares its room, so that the model of a
+// large file stays small.
 struct TNode {
     TNode* parent = nullptr;  // the path is the parent's path plus this node's segment
     // Children: a table's keys in the order of their first definition, an
-    // array's elements in order.
+    // array's elements in order (none for a scalar).
     TNode* first = nullptr;
-    TNode* last = nullptr;
     TNode* next = nullptr;  // the next child of the parent
-    std::string_view seg;   // the key under a table (array elements: index)
-    std::string_view value;  // scalars: a string's decoded text, else the raw text
-    std::string_view tag;    // a static text
-    size_t raw0 = 0, raw1 = 0;
+    union {
+        std::string_view value{};  // scalars: a string's decoded text, else the raw text
+        TNode* last;               // tables and arrays: the last child, or null
+    };
+    std::string_view seg;  // the key under a table (array elements: index)
+    Offset raw0 = 0, raw1 = 0;
     uint32_t count = 0;  // number of children
     uint32_t index = 0;  // the position of an array element
     int line = 0;
-    int blk = -1;   // key line of a block: index into Doc::blocks
-    int kvi = -1;   // and into Doc::kvs
-    int tblk = -1;  // tables: the block that holds their key lines
+    union {
+        int blk = -1;  // scalars on a key line of a block: index into Doc::blocks
+        int tblk;      // tables: the block that holds their key lines
+    };
+    int kvi = -1;  // scalars on a key line: index into Doc::kvs
     Kind kind = KindScalar;
+    ScalarTag tag = ScalarTag::None;
     char style = 0;  // '"', '\'', 'M' for strings
     char where = 0;  // 'k' key line of a block, 'n' inline-table member, 'a' array element
     char origin = 0;  // 'r' root, 'h' header, 'i' implicit, 'e' [[...]] element, 'd' dotted key, 'n' inline
@@ -120,7 +136,7 @@ struct Doc {
     std::string bom;
     std::string_view body;  // a view into the content handed to parse
     std::string eol;
-    std::vector<size_t> starts;
+    std::vector<Offset> starts;  // every line's first byte
     TNode* root = nullptr;
     std::vector<Block> blocks;
     std::vector<KV> kvs;  // every key line of a block, in order

@@ -19,7 +19,7 @@
 
 namespace tomlsplice {
 
-enum Kind : int {
+enum Kind : uint8_t {
     KindNone = 0,
     KindScalar = 1,
     KindMap = 2,  // table, inline table, array-of-tables element

@@ -201,7 +201,7 @@ errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const s
         if (n->kind != KindScalar)
             return errs::Errorf("%w: %s: %s; csak skalár érték írható", ErrNotScalar, loc(path, n->line),
                                 kindName(n->kind));
-        if (n->tag == "!!timestamp")
+        if (n->tag == ScalarTag::Timestamp)
             return errs::Errorf("%w: %s: dátum/idő érték nem írható", ErrUnsupported, loc(path, n->line));
         if (n->style == 'M')
             return errs::Errorf("%w: %s: többsoros sztring nem írható", ErrUnsupported, loc(path, n->line));

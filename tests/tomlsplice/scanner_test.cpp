@@ -61,7 +61,7 @@ TEST(Scanner, FollowsTheWholeLanguage) {
     r = resolve(*d.value(), {"esc"});
     EXPECT_EQ(r.found->value, "tab\t quote\" uni\u00E9 \U0001F600");
     r = resolve(*d.value(), {"dates", "4"});
-    EXPECT_EQ(r.found->tag, "!!timestamp");
+    EXPECT_EQ(tagText(r.found->tag), "!!timestamp");
     r = resolve(*d.value(), {"3", "14"});
     EXPECT_EQ(r.found->value, "pi");
     r = resolve(*d.value(), {"arr", "1", "list", "0", "o"});

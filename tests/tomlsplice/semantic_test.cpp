@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
+#include <utility>
 
 #include "tomlsplice/semantic.h"
 
@@ -206,6 +208,31 @@ TEST(Decode, FailureCarriesLine) {
     int line = 0;
     EXPECT_FALSE(decodeTOML("a = 1\nb = \n", &v, &line));
     EXPECT_EQ(line, 2);
+}
+
+// Floats are read to the nearest double; one that no double other than
+// infinity or zero can stand for is a fault on its line.
+TEST(Decode, FloatsReadToTheNearestDouble) {
+    const std::pair<const char*, double> read[] = {
+        {"x = 0.1", 0.1},
+        {"x = -1_000.25e-3", -1.00025},
+        {"x = 6.02E+23", 6.02e23},
+        {"x = 4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+        {"x = 1.7976931348623157e308", std::numeric_limits<double>::max()},
+    };
+    for (const auto& [text, want] : read) {
+        const SValue v = decode(text);
+        const SValue* x = subValue(v, {"x"});
+        ASSERT_NE(x, nullptr) << text;
+        EXPECT_EQ(x->type, SValue::Float) << text;
+        EXPECT_EQ(x->f, want) << text;
+    }
+    for (const char* text : {"a = 1\nx = 1e400\n", "a = 1\nx = 1e-400\n"}) {
+        SValue v;
+        int line = 0;
+        EXPECT_FALSE(decodeTOML(text, &v, &line)) << text;
+        EXPECT_EQ(line, 2) << text;
+    }
 }
 
 }  // namespace
