@@ -210,8 +210,8 @@ TEST(Decode, FailureCarriesLine) {
     EXPECT_EQ(line, 2);
 }
 
-// Floats are read to the nearest double; one that no double other than
-// infinity or zero can stand for is a fault on its line.
+// Floats are read to the nearest double; one too large for a double is a
+// fault on its line, one too small for any but zero reads as zero.
 TEST(Decode, FloatsReadToTheNearestDouble) {
     const std::pair<const char*, double> read[] = {
         {"x = 0.1", 0.1},
@@ -219,6 +219,7 @@ TEST(Decode, FloatsReadToTheNearestDouble) {
         {"x = 6.02E+23", 6.02e23},
         {"x = 4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
         {"x = 1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"x = 1e-400", 0.0},
     };
     for (const auto& [text, want] : read) {
         const SValue v = decode(text);
@@ -227,7 +228,7 @@ TEST(Decode, FloatsReadToTheNearestDouble) {
         EXPECT_EQ(x->type, SValue::Float) << text;
         EXPECT_EQ(x->f, want) << text;
     }
-    for (const char* text : {"a = 1\nx = 1e400\n", "a = 1\nx = 1e-400\n"}) {
+    for (const char* text : {"a = 1\nx = 1e400\n", "a = 1\nx = -1e400\n"}) {
         SValue v;
         int line = 0;
         EXPECT_FALSE(decodeTOML(text, &v, &line)) << text;
