@@ -29,7 +29,7 @@ if [[ "brix ${package_version%-*}" != "$program_version" ]]; then
 fi
 [[ $(dpkg-deb -f "$deb" Package) == brix ]] || { echo "FAIL: package name"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libyaml-0-2 libutf8proc2; do
+for library in libc6 libstdc++6 libyaml-0-2 libutf8proc2 libtomlplusplus3; do
   [[ $depends == *"$library"* ]] || { echo "FAIL: Depends ($depends) lacks $library"; exit 1; }
 done
 zcat "$root/usr/share/man/man1/brix.1.gz" | grep -q "^\.TH BRIX 1 .*\"$program_version\"" ||
