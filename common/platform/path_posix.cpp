@@ -3,29 +3,14 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/path_lexical.h"
 
 namespace platform {
 
 std::string CleanPath(std::string_view path) {
     if (path.empty()) return ".";
     const bool rooted = path.front() == '/';
-    std::vector<std::string_view> parts;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t end = path.find('/', at);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view part = path.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (!parts.empty() && parts.back() != "..") {
-                parts.pop_back();
-                continue;
-            }
-            if (rooted) continue;  // nothing above the root
-        }
-        parts.push_back(part);
-    }
+    const std::vector<std::string_view> parts = FoldComponents(path, rooted, [](char c) { return c == '/'; });
     std::string out = rooted ? "/" : "";
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out += '/';

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/path_lexical.h"
 #include "platform/win_internal.h"
 #include "unicode/utf8.h"
 
@@ -54,22 +55,7 @@ std::string CleanPath(std::string_view path) {
     std::string_view rest = path.substr(vol);
     // A UNC share is always rooted.
     const bool rooted = (!rest.empty() && isSep(rest.front())) || (vol > 2);
-    std::vector<std::string_view> parts;
-    size_t at = 0;
-    while (at <= rest.size()) {
-        size_t end = componentEnd(rest, at);
-        std::string_view part = rest.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (!parts.empty() && parts.back() != "..") {
-                parts.pop_back();
-                continue;
-            }
-            if (rooted) continue;  // nothing above the root
-        }
-        parts.push_back(part);
-    }
+    const std::vector<std::string_view> parts = FoldComponents(rest, rooted, isSep);
     std::string out = volume;
     if (rooted && !(vol > 2 && parts.empty())) out += '\\';
     for (size_t i = 0; i < parts.size(); ++i) {
