@@ -94,10 +94,11 @@ errs::Error checkWriteFormat(const std::string& file, const std::string& resolve
         file, f);
 }
 
-// Shows the change (dry run) or saves it; the report either way.
-mcp::ToolResult finish(const edit::Doc& d, const edit::Result& r, const std::string& report, bool sensitive,
-                       bool dryRun, bool noBackup) {
-    if (dryRun) {
+// Shows the change (dry run) or saves it at the approved place; the report
+// either way.
+mcp::ToolResult finish(const edit::Doc& d, const std::optional<filestore::Place>& place, const edit::Result& r,
+                       const std::string& report, bool sensitive, bool noBackup) {
+    if (!place) {
         std::string text = report + " – próba, nem írtam ki";
         if (!sensitive) {
             auto diff = edit::RedactedDiff(d, r);
@@ -105,7 +106,7 @@ mcp::ToolResult finish(const edit::Doc& d, const edit::Result& r, const std::str
         }
         return ok(withNotice(std::move(text), d));
     }
-    if (auto err = edit::Save(d, r, !noBackup)) return failed(err);
+    if (auto err = edit::SaveAt(*place, d, r, !noBackup)) return failed(err);
     return ok(report);
 }
 
@@ -225,26 +226,29 @@ errs::Result<handlers::writeTarget> handlers::writable(const mcp::CallRequest& r
     if (dryRun) {
         auto d = loadArg(args, edit::Purpose::edit);
         if (!d.ok()) return d.error();
-        return writeTarget(std::move(d.value()));
+        return writeTarget(approvedDoc{std::move(d.value()), std::nullopt});
     }
     const std::string file = textArg(args, "file");
     if (unicode::trimSpace(file).empty()) return errs::New("a file paraméter kötelező");
     if (!noClientRoots_) kliensValaszFeldolgoz(req);
-    auto resolved = roots_.CheckWrite(file);
-    if (!resolved.ok()) {
-        if (roots::GyokerHiba(resolved.error())) {
+    // Resolved once: the load and the save act on the file that was checked.
+    auto approved = roots_.Approve(file);
+    if (!approved.ok()) {
+        if (roots::GyokerHiba(approved.error())) {
             if (auto ask = kliensGyokeret(req)) return writeTarget(std::move(*ask));
         }
-        return resolved.error();
+        return approved.error();
     }
+    const roots::Approved& a = approved.value();
     const std::string format = textArg(args, "format");
-    if (auto err = checkWriteFormat(file, resolved.value(), format)) return err;
+    if (auto err = checkWriteFormat(file, a.path, format)) return err;
     if (!noBackup) {
-        if (auto err = roots_.CheckBackup(resolved.value())) return err;
+        if (auto err = roots_.CheckBackup(a.path)) return err;
     }
-    auto d = loadExisting(resolved.value(), format, textArg(args, "encoding"), edit::Purpose::edit);
+    auto d = loadExisting(a.path, format, textArg(args, "encoding"), edit::Purpose::edit);
     if (!d.ok()) return d.error();
-    return writeTarget(std::move(d.value()));
+    return writeTarget(
+        approvedDoc{std::move(d.value()), filestore::PlaceBelow(a.root, a.rel, a.path, a.device, a.inode)});
 }
 
 void handlers::kliensValaszFeldolgoz(const mcp::CallRequest& req) {
@@ -289,12 +293,12 @@ mcp::ToolOutcome handlers::write(const mcp::CallRequest& req, const editOp& op, 
     auto target = writable(req, dryRun, noBackup);
     if (!target.ok()) return failed(target.error());
     if (auto* ask = std::get_if<mcp::InputRequired>(&target.value())) return *ask;
-    const edit::Doc& d = std::get<edit::Doc>(target.value());
-    auto r = op(d);
+    const approvedDoc& t = std::get<approvedDoc>(target.value());
+    auto r = op(t.doc);
     if (!r.ok()) return failed(r.error());
     // Whether the write touches a secret decides both the report and the diff.
-    const bool sensitive = edit::Sensitive(d, r.value());
-    return finish(d, r.value(), report(r.value(), sensitive), sensitive, dryRun, noBackup);
+    const bool sensitive = edit::Sensitive(t.doc, r.value());
+    return finish(t.doc, t.place, r.value(), report(r.value(), sensitive), sensitive, noBackup);
 }
 
 mcp::ToolOutcome handlers::set(const mcp::CallRequest& req) {

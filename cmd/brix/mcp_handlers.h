@@ -13,6 +13,7 @@
 #include "edit/doc.h"
 #include "edit/write.h"
 #include "errs/errs.h"
+#include "filestore/filestore.h"
 #include "mcp/call.h"
 #include "mcp/types.h"
 #include "roots/roots.h"
@@ -53,8 +54,13 @@ public:
     void rootsValtozott();
 
 private:
-    // The document a write works on, or the request for the client's roots.
-    using writeTarget = std::variant<edit::Doc, mcp::InputRequired>;
+    // The document a write works on and, for a real write, the place the
+    // policy approved; or the request for the client's roots.
+    struct approvedDoc {
+        edit::Doc doc;
+        std::optional<filestore::Place> place;  // absent for a dry run
+    };
+    using writeTarget = std::variant<approvedDoc, mcp::InputRequired>;
     errs::Result<writeTarget> writable(const mcp::CallRequest& req, bool dryRun, bool noBackup);
     mcp::ToolOutcome addElem(const mcp::CallRequest& req, bool append);
     // The common road of the write tools: policy, load, the operation, then

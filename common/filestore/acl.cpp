@@ -10,16 +10,16 @@ namespace {
 // When the source's rules could not be carried over, the target must not be
 // more open than the source: its mode bits alone may grant the group what the
 // source's ACL withheld (the group bits of a file with an ACL are its mask).
-void restrictToOwner(const std::string& target) {
-    auto info = platform::Stat(target);
-    if (info.ok()) (void)platform::Chmod(target, info.value().mode & 0700);
+void restrictToOwner(const platform::WriteHandle& target) {
+    auto info = target.Info();
+    if (info.ok()) (void)target.Chmod(info.value().mode & 0700);
 }
 
 }  // namespace
 
 // On POSIX a failure to carry the ACL over is not fatal: the target is then
 // restricted to its owner instead, so this never fails.
-errs::Error copyACL(const std::string& source, const std::string& target) {
+errs::Error copyACL(const platform::File& source, const platform::WriteHandle& target) {
     if (platform::IsPrivileged()) {
         auto owner = platform::OwnerOf(source);
         if (owner.ok()) (void)platform::Chown(target, owner.value());

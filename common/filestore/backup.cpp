@@ -6,30 +6,14 @@
 
 namespace filestore {
 
-namespace {
-
-// The access rules copied from the source may lack owner write; the backup
-// stays writable by its owner, as a backup always has been.
-void keepOwnerWritable(const std::string& path) {
-    auto info = platform::Stat(path);
-    if (info.ok() && !(info.value().mode & 0200)) (void)platform::Chmod(path, info.value().mode | 0200);
+errs::Result<std::string> writeCopy(const Site& site, const platform::File& source, std::string_view content,
+                                    uint32_t perm) {
+    return writeTemp(site, content, perm | 0200, &source);
 }
 
-}  // namespace
-
-errs::Result<std::string> writeCopy(const std::string& path, std::string_view content, uint32_t perm) {
-    auto tmp = writeTemp(path, content, perm | 0200);
-    if (!tmp.ok()) return tmp.error();
-    if (auto err = copyACL(path, tmp.value())) {
-        (void)platform::Remove(tmp.value());
-        return errs::Errorf(msg::kBackupACLFailed, err);
-    }
-    keepOwnerWritable(tmp.value());
-    return tmp;
-}
-
-errs::Error checkBackupSlot(const std::string& backup) {
-    auto info = platform::Lstat(backup);
+errs::Error checkBackupSlot(const Site& site) {
+    const std::string backup = site.backupShown();
+    auto info = site.dir.Stat(site.backupName(), false);
     if (!info.ok()) {
         if (errs::Is(info.error(), platform::ErrNotExist)) return {};
         return info.error();
@@ -42,17 +26,17 @@ errs::Error checkBackupSlot(const std::string& backup) {
     return errs::Errorf("%s: %w", backup, platform::ErrNotRegular);
 }
 
-errs::Error backupStep(const std::string& path, std::string_view content, uint32_t perm) {
-    const std::string backup = backupPath(path);
+errs::Error backupStep(const Site& site, const platform::File& source, std::string_view content, uint32_t perm) {
+    const std::string backup = site.backupShown();
     auto failed = [&](const errs::Error& err) { return errs::Errorf(msg::kBackupFailed, fileErr(backup, err, true)); };
-    if (auto err = checkBackupSlot(backup)) return failed(err);
-    auto copy = writeCopy(path, content, perm);
+    if (auto err = checkBackupSlot(site)) return failed(err);
+    auto copy = writeCopy(site, source, content, perm);
     if (!copy.ok()) return failed(copy.error());
-    if (auto err = renameReplace(copy.value(), backup)) {
-        (void)platform::Remove(copy.value());
+    if (auto err = renameReplace(site.dir, copy.value(), site.backupName())) {
+        (void)site.dir.Remove(copy.value());
         return failed(err);
     }
-    if (auto err = platform::SyncDir(dirOf(path))) return failed(err);
+    if (auto err = site.dir.Sync()) return failed(err);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "filestore/filestore.h"
 #include "filestore/internal.h"
+#include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/file_write.h"
 #include "platform/fs.h"
@@ -15,34 +16,48 @@ errs::Error createdMeanwhile(const std::string& path) {
     return errs::Errorf(msg::kCreatedMeanwhile, path, ErrChanged);
 }
 
-// Moves a complete temporary file to path, which must still be free; the
-// rename itself refuses a file that appeared at the last moment.
-errs::Error renameInto(const std::string& path, std::string_view data, uint32_t perm) {
-    auto tmp = writeTemp(path, data, perm);
+// Moves a complete temporary file to the site's name, which must still be
+// free; the rename itself refuses a file that appeared at the last moment.
+errs::Error renameInto(const Site& site, std::string_view data, uint32_t perm) {
+    auto tmp = writeTemp(site, data, perm);
     if (!tmp.ok()) return tmp.error();
     const std::string& name = tmp.value();
     errs::Error err;
-    if (platform::Lstat(path).ok())
-        err = createdMeanwhile(path);
-    else if (auto moved = platform::RenameNoReplace(name, path))
-        err = errs::Is(moved, platform::ErrExist) ? createdMeanwhile(path) : fileErr(path, moved, true);
-    if (err) (void)platform::Remove(name);
+    if (site.dir.Stat(site.name, false).ok())
+        err = createdMeanwhile(site.path);
+    else if (auto moved = site.dir.RenameNoReplace(name, site.name))
+        err = errs::Is(moved, platform::ErrExist) ? createdMeanwhile(site.path) : fileErr(site.path, moved, true);
+    if (err) (void)site.dir.Remove(name);
     return err;
+}
+
+// Access rules are carried over before the content is made durable, so that
+// the file never exists on disk with others' rules.
+errs::Error finishTemp(platform::TempFile& tmp, std::string_view data, uint32_t perm, const platform::File* source) {
+    if (auto err = tmp.file.Write(data)) return err;
+    (void)tmp.file.Chmod(perm);
+    if (source) {
+        if (auto err = copyACL(*source, tmp.file)) return errs::Errorf(msg::kBackupACLFailed, err);
+        // The rules copied from the source may lack owner write; the copy
+        // stays writable by its owner, as a backup always has been.
+        auto info = tmp.file.Info();
+        if (info.ok() && !(info.value().mode & 0200)) (void)tmp.file.Chmod(info.value().mode | 0200);
+    }
+    return errs::Join({tmp.file.Sync(), tmp.file.Close()});
 }
 
 }  // namespace
 
-errs::Result<std::string> writeTemp(const std::string& path, std::string_view data, uint32_t perm) {
-    const std::string dir = dirOf(path);
-    auto created = platform::CreateTemp(dir, "." + baseOf(path) + ".", ".tmp");
-    if (!created.ok()) return fileErr(dir, created.error(), true);
+errs::Result<std::string> writeTemp(const Site& site, std::string_view data, uint32_t perm,
+                                    const platform::File* source) {
+    auto created = site.dir.CreateTemp("." + site.name + ".", ".tmp");
+    if (!created.ok()) return fileErr(site.dir.path().empty() ? "." : site.dir.path(), created.error(), true);
     platform::TempFile& tmp = created.value();
-    if (auto err = errs::Join({tmp.file.Write(data), tmp.file.Sync(), tmp.file.Close()})) {
-        (void)platform::Remove(tmp.path);
+    if (auto err = finishTemp(tmp, data, perm, source)) {
+        (void)site.dir.Remove(tmp.name);
         return fileErr(tmp.path, err, true);
     }
-    (void)platform::Chmod(tmp.path, perm);
-    return tmp.path;
+    return tmp.name;
 }
 
 bool isTempOf(std::string_view name, std::string_view base) {
@@ -59,21 +74,18 @@ bool isTempOf(std::string_view name, std::string_view base) {
     return true;
 }
 
-void removeStaleTemps(const std::string& path) {
+void removeStaleTemps(const Site& site) {
     constexpr int64_t kMinuteNanos = 60'000'000'000;
-    const std::string dir = dirOf(path);
-    const std::string base = baseOf(path);
-    auto names = platform::ListDir(dir);
+    auto names = site.dir.List();
     if (!names.ok()) return;
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     for (const auto& name : names.value()) {
-        if (!isTempOf(name, base)) continue;
-        const std::string full = dir + "/" + name;
-        auto info = platform::Lstat(full);
+        if (!isTempOf(name, site.name)) continue;
+        auto info = site.dir.Stat(name, false);
         if (!info.ok() || !info.value().isRegular) continue;
-        if (now - info.value().mtimeNanos > kMinuteNanos) (void)platform::Remove(full);
+        if (now - info.value().mtimeNanos > kMinuteNanos) (void)site.dir.Remove(name);
     }
 }
 
@@ -81,10 +93,14 @@ errs::Error createNew(const std::string& path, std::string_view data, uint32_t p
     auto existing = platform::Lstat(path);
     if (existing.ok()) return createdMeanwhile(path);
     if (!errs::Is(existing.error(), platform::ErrNotExist)) return fileErr(path, existing.error(), false);
-    removeStaleTemps(path);
     const std::string dir = dirOf(path);
     if (auto err = platform::MkdirAll(dir, 0755)) return fileErr(dir, err, true);
-    return renameInto(path, data, perm);
+    const Place place = PlaceOf(path);
+    auto opened = platform::Dir::Open(place.dir);
+    if (!opened.ok()) return fileErr(dir, opened.error(), true);
+    const Site site{opened.value(), place.rel, path};
+    removeStaleTemps(site);
+    return renameInto(site, data, perm);
 }
 
 }  // namespace filestore

@@ -59,15 +59,44 @@ struct WriteOptions {
     bool Backup = false;
     // The backup's content; the content read when absent.
     std::optional<std::string> BackupData;
-    // Replace an existing file through a temporary file and a rename instead
-    // of overwriting it in place.
-    bool Atomic = false;
     // Permission bits of a new file; 0 means 0644.
     uint32_t Perm = 0;
 };
 
-// Replaces the content of path with data. orig is the content ReadFile gave,
-// absent when the file did not exist then. Equal orig and data write nothing.
+// Where a save lands. The directory is opened when the save starts and held
+// until it ends: the file, its copy, its backup and the temporary files are
+// all entries of that one directory.
+struct Place {
+    std::string path;  // the file, for messages
+    std::string dir;   // opened as named; empty: the working directory
+    std::string rel;   // the file below dir
+    // Confined: no component of rel is followed as a link (the file itself
+    // included), and only the file with this identity is written, and only
+    // while it has a single link.
+    bool confined = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+// The file a user named: its directory as the system resolves it, and a link
+// at its name followed to the file it leads to.
+Place PlaceOf(const std::string& path);
+// A file below a write root as the write policy approved it: reached from
+// root without following any link, and written only while it is still the
+// approved file (device and inode) with one link.
+Place PlaceBelow(const std::string& root, const std::string& rel, const std::string& shown, uint64_t device,
+                 uint64_t inode);
+
+// Every refusal because a confined save would reach another file than the
+// approved one wraps this (and ErrChanged).
+inline const errs::Error ErrReplaced = errs::Sentinel(msg::kErrReplacedText);
+
+// Replaces the content of the file at place with data. orig is the content
+// ReadFile gave, absent when the file did not exist then. Equal orig and
+// data write nothing.
+errs::Error WriteFile(const Place& place, std::optional<std::string_view> orig, std::string_view data,
+                      const WriteOptions& opts = {});
+// The same for PlaceOf(path).
 errs::Error WriteFile(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
                       const WriteOptions& opts = {});
 

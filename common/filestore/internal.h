@@ -10,6 +10,7 @@
 
 #include "errs/errs.h"
 #include "filestore/filestore.h"
+#include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/file_write.h"
 
@@ -29,37 +30,51 @@ std::string baseOf(const std::string& path);
 // The backup's path beside the file.
 inline std::string backupPath(const std::string& path) { return path + ".bak"; }
 
+// The file a save works on: an entry of a directory held open for the whole
+// save, whose companions (copy, backup, temporary files) are entries of the
+// same directory.
+struct Site {
+    const platform::Dir& dir;
+    std::string name;  // the file's entry in dir
+    std::string path;  // the file, for messages
+    bool followLink = true;
+
+    std::string backupName() const { return name + ".bak"; }
+    std::string backupShown() const { return backupPath(path); }
+    std::string recoveryName() const { return name + msg::kRecoverySuffix; }
+    std::string recoveryShown() const { return RecoveryPath(path); }
+};
+
 // Gives target the access rules of source: its POSIX access ACL and, when
 // running privileged, its owner and group.
-errs::Error copyACL(const std::string& source, const std::string& target);
+errs::Error copyACL(const platform::File& source, const platform::WriteHandle& target);
 
-// A complete copy of content in a fresh temporary file beside path, with perm
-// plus owner write and the access rules of path; returns its name. Nothing is
-// left behind on failure.
-errs::Result<std::string> writeCopy(const std::string& path, std::string_view content, uint32_t perm);
-// Refuses anything but a regular file (or nothing) at the backup path: a
+// A complete copy of content in a fresh temporary file beside the site's
+// file, with perm plus owner write and the access rules of source; returns
+// its entry name. Nothing is left behind on failure.
+errs::Result<std::string> writeCopy(const Site& site, const platform::File& source, std::string_view content,
+                                    uint32_t perm);
+// Refuses anything but a regular file (or nothing) at the backup's entry: a
 // link, directory or FIFO there is never replaced.
-errs::Error checkBackupSlot(const std::string& backup);
-// Writes the backup of path through a temporary file renamed over
-// <path>.bak, with the message of a failed backup.
-errs::Error backupStep(const std::string& path, std::string_view content, uint32_t perm);
+errs::Error checkBackupSlot(const Site& site);
+// Writes the backup through a temporary file renamed over <file>.bak, with
+// the message of a failed backup.
+errs::Error backupStep(const Site& site, const platform::File& source, std::string_view content, uint32_t perm);
 
-// Writes data into a fresh temporary file beside path and gives it perm;
-// returns its name. Nothing is left behind on failure.
-errs::Result<std::string> writeTemp(const std::string& path, std::string_view data, uint32_t perm);
+// Writes data into a fresh temporary file beside the site's file and gives
+// it perm, and the access rules of source when given; returns its entry
+// name. Nothing is left behind on failure.
+errs::Result<std::string> writeTemp(const Site& site, std::string_view data, uint32_t perm,
+                                    const platform::File* source = nullptr);
 // Whether name is one of our temporary files for path ("." + base + ".N.tmp").
 bool isTempOf(std::string_view name, std::string_view base);
-// Removes temporary files of path left by interrupted runs: only ours and only
-// those older than a minute, so that a save in progress keeps its own.
-void removeStaleTemps(const std::string& path);
+// Removes temporary files of the site's file left by interrupted runs: only
+// ours and only those older than a minute, so that a save in progress keeps
+// its own.
+void removeStaleTemps(const Site& site);
 
 // A file that did not exist when read: created complete through a rename.
 errs::Error createNew(const std::string& path, std::string_view data, uint32_t perm);
-
-// Replaces an existing file through a temporary file and a rename (no
-// read-back); the caller holds the file's lock.
-errs::Error replaceAtomic(const std::string& path, std::string_view data, uint32_t perm, bool backup,
-                          std::string_view backupContent);
 
 // Whether the open file holds exactly content, read in pieces.
 errs::Result<bool> holds(const platform::File& file, std::string_view content);
@@ -68,6 +83,7 @@ errs::Result<bool> holds(const platform::File& file, std::string_view content);
 // change the file, or make the step fail (a returned error counts as the
 // step's own failure).
 enum class Step {
+    Open,       // before the directory and the file are opened
     Check,      // locked, before the content is compared with what was read
     Copy,       // before the copy of the previous content is written
     Recheck,    // the copy is durable; before the last comparison
@@ -80,15 +96,18 @@ enum class Step {
 using StepHook = std::function<errs::Error(Step)>;
 
 // WriteFile with a hook called at each step.
+errs::Error writeFileWith(const Place& place, std::optional<std::string_view> orig, std::string_view data,
+                          const WriteOptions& opts, const StepHook& hook);
 errs::Error writeFileWith(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
                           const WriteOptions& opts, const StepHook& hook);
 
 using RenameFunc = std::function<errs::Error(const std::string&, const std::string&)>;
 using PauseFunc = std::function<void()>;
 
-// A rename that replaces to and waits out a briefly busy target: at most
-// 20 attempts, 50 ms apart, retried only while the target is busy.
-errs::Error renameReplace(const std::string& from, const std::string& to);
+// A rename within the site's directory that replaces to and waits out a
+// briefly busy target: at most 20 attempts, 50 ms apart, retried only while
+// the target is busy.
+errs::Error renameReplace(const platform::Dir& dir, const std::string& from, const std::string& to);
 // The same with the rename and the pause given.
 errs::Error renameReplaceWith(const std::string& from, const std::string& to, const RenameFunc& rename,
                               const PauseFunc& pause);

@@ -4,6 +4,9 @@
 namespace filestore::msg {
 
 inline constexpr const char* kErrChangedText = "a fájl a beolvasás óta megváltozott";
+inline constexpr const char* kErrReplacedText = "az írásra jóváhagyott fájl helyén már más áll";
+inline constexpr const char* kReplacedMeanwhile = "%s: %w (az ellenőrzés óta átnevezték, linkre vagy más fájlra cserélték); nem írom, olvasd be újra";
+inline constexpr const char* kMoreLinks = "%s: a fájlnak több hardlinkje van (%d), a gyökéren kívül is módosulhatna; nem írom";
 inline constexpr const char* kNoWritePermission = "nincs írási jog: %s (rendszergazdaként?)";
 inline constexpr const char* kNoReadPermission = "nincs olvasási jog: %s (rendszergazdaként?)";
 inline constexpr const char* kDeletedMeanwhile = "%s: %w (közben törölték); olvasd be újra";

@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/oserror.h"
+#include "platform/path.h"
 
 namespace filestore {
 
@@ -18,65 +19,92 @@ constexpr size_t kWritePiece = 1 << 20;
 
 errs::Error changedMeanwhile(const std::string& path) { return errs::Errorf(msg::kChangedMeanwhile, path, ErrChanged); }
 
+errs::Error deletedMeanwhile(const std::string& path) { return errs::Errorf(msg::kDeletedMeanwhile, path, ErrChanged); }
+
+errs::Error replacedMeanwhile(const std::string& path) {
+    return errs::Errorf(msg::kReplacedMeanwhile, path, errs::Join({ErrReplaced, ErrChanged}));
+}
+
+// What an open on the way to the file ran into, in the user's words.
+errs::Error openErr(const Place& place, const errs::Error& err) {
+    if (errs::Is(err, platform::ErrNotExist)) return deletedMeanwhile(place.path);
+    if (errs::Is(err, platform::ErrLinkInPath)) return replacedMeanwhile(place.path);
+    return fileErr(place.path, err, true);
+}
+
+// The directory of the file as the place says it is to be reached.
+errs::Result<platform::Dir> openDir(const Place& place, const std::string& name) {
+    if (!place.confined) return platform::Dir::Open(place.dir);
+    return platform::Dir::OpenBeneath(place.dir, std::string_view(place.rel).substr(0, place.rel.size() - name.size()));
+}
+
+// A confined save writes only the file the policy approved.
+errs::Error checkApproved(const platform::File& file, const Place& place) {
+    if (!place.confined) return {};
+    auto info = file.Info();
+    if (!info.ok()) return fileErr(place.path, info.error(), false);
+    if (info.value().device != place.device || info.value().inode != place.inode) return replacedMeanwhile(place.path);
+    if (info.value().links >= 2) return errs::Errorf(msg::kMoreLinks, place.path, info.value().links);
+    return {};
+}
+
 // The file open for the save and locked against other brix writers and readers.
-errs::Result<platform::File> openLocked(const std::string& path) {
-    auto opened = platform::OpenFile(path, platform::Access::ReadWrite);
-    if (!opened.ok()) {
-        if (errs::Is(opened.error(), platform::ErrNotExist))
-            return errs::Errorf(msg::kDeletedMeanwhile, path, ErrChanged);
-        return fileErr(path, opened.error(), true);
-    }
+errs::Result<platform::File> openLocked(const platform::Dir& dir, const std::string& name, const Place& place) {
+    auto opened = dir.OpenFile(name, platform::Access::ReadWrite, !place.confined);
+    if (!opened.ok()) return openErr(place, opened.error());
     platform::File& file = opened.value();
+    if (auto err = checkApproved(file, place)) return err;
     if (auto err = file.Lock(platform::LockMode::Exclusive, kLockWait)) return err;
     return std::move(file);
 }
 
 // The file is still the one that was read, with the same content.
-errs::Error checkUnchanged(const platform::File& file, const std::string& path, std::string_view orig) {
-    if (!file.IsAt(path)) {
-        if (!platform::Lstat(path).ok()) return errs::Errorf(msg::kDeletedMeanwhile, path, ErrChanged);
-        return changedMeanwhile(path);
-    }
+errs::Error checkUnchanged(const platform::File& file, const Site& site, std::string_view orig) {
+    auto there = site.dir.Stat(site.name, site.followLink);
+    if (!there.ok()) return deletedMeanwhile(site.path);
+    auto mine = file.Info();
+    if (!mine.ok() || mine.value().device != there.value().device || mine.value().inode != there.value().inode)
+        return changedMeanwhile(site.path);
     auto same = holds(file, orig);
-    if (!same.ok()) return fileErr(path, same.error(), false);
-    if (!same.value()) return changedMeanwhile(path);
+    if (!same.ok()) return fileErr(site.path, same.error(), false);
+    if (!same.value()) return changedMeanwhile(site.path);
     return {};
 }
 
 // A copy left by an interrupted save: the same content as the file means the
 // save never got to change it, so it goes; anything else is the user's to
 // look at, and no save may replace it.
-errs::Error leftoverCopy(const platform::File& file, const std::string& path, const std::string& recovery) {
-    auto info = platform::Lstat(recovery);
+errs::Error leftoverCopy(const platform::File& file, const Site& site) {
+    auto info = site.dir.Stat(site.recoveryName(), false);
     if (!info.ok()) return {};
     if (info.value().isRegular) {
-        auto copy = platform::OpenFile(recovery, platform::Access::Read);
+        auto copy = site.dir.OpenFile(site.recoveryName(), platform::Access::Read, false);
         if (copy.ok()) {
             auto content = copy.value().ReadAll();
             if (content.ok()) {
                 auto same = holds(file, content.value());
-                if (same.ok() && same.value() && !platform::Remove(recovery)) return {};
+                if (same.ok() && same.value() && !site.dir.Remove(site.recoveryName())) return {};
             }
         }
     }
-    return errs::Errorf(msg::kLeftoverRefused, path, recovery);
+    return errs::Errorf(msg::kLeftoverRefused, site.path, site.recoveryShown());
 }
 
 // The previous content, complete and durable under the recovery name.
-errs::Error keepPrevious(const std::string& path, const std::string& recovery, std::string_view orig, uint32_t perm,
+errs::Error keepPrevious(const Site& site, const platform::File& file, std::string_view orig, uint32_t perm,
                          bool backup) {
     auto failed = [&](const errs::Error& err) {
-        if (backup) return errs::Errorf(msg::kBackupFailed, fileErr(backupPath(path), err, true));
-        return errs::Errorf(msg::kCopyFailed, fileErr(recovery, err, true));
+        if (backup) return errs::Errorf(msg::kBackupFailed, fileErr(site.backupShown(), err, true));
+        return errs::Errorf(msg::kCopyFailed, fileErr(site.recoveryShown(), err, true));
     };
-    auto copy = writeCopy(path, orig, perm);
+    auto copy = writeCopy(site, file, orig, perm);
     if (!copy.ok()) return failed(copy.error());
-    if (auto err = platform::RenameNoReplace(copy.value(), recovery)) {
-        (void)platform::Remove(copy.value());
+    if (auto err = site.dir.RenameNoReplace(copy.value(), site.recoveryName())) {
+        (void)site.dir.Remove(copy.value());
         return failed(err);
     }
-    if (auto err = platform::SyncDir(dirOf(path))) {
-        (void)platform::Remove(recovery);
+    if (auto err = site.dir.Sync()) {
+        (void)site.dir.Remove(site.recoveryName());
         return failed(err);
     }
     return {};
@@ -119,41 +147,42 @@ errs::Error withPrevious(const errs::Error& err, const std::string& where) {
 }
 
 // The previous content leaves the recovery name: as the backup, or gone.
-errs::Error finish(const std::string& path, const std::string& recovery, bool intoBackup) {
-    if (!intoBackup) return platform::Remove(recovery);
-    if (auto err = renameReplace(recovery, backupPath(path))) return err;
-    return platform::SyncDir(dirOf(path));
+errs::Error finish(const Site& site, bool intoBackup) {
+    if (!intoBackup) return site.dir.Remove(site.recoveryName());
+    if (auto err = renameReplace(site.dir, site.recoveryName(), site.backupName())) return err;
+    return site.dir.Sync();
 }
 
-errs::Error inPlace(platform::File& file, const std::string& path, std::string_view orig, std::string_view data,
+errs::Error inPlace(platform::File& file, const Site& site, std::string_view orig, std::string_view data,
                     const WriteOptions& opts, uint32_t perm, const StepHook& hook) {
-    const std::string recovery = RecoveryPath(path);
+    const std::string& path = site.path;
+    const std::string recovery = site.recoveryShown();
     if (opts.Backup) {
-        if (auto err = checkBackupSlot(backupPath(path)))
-            return errs::Errorf(msg::kBackupFailed, fileErr(backupPath(path), err, true));
+        if (auto err = checkBackupSlot(site))
+            return errs::Errorf(msg::kBackupFailed, fileErr(site.backupShown(), err, true));
     }
-    if (auto err = leftoverCopy(file, path, recovery)) return err;
-    removeStaleTemps(path);
+    if (auto err = leftoverCopy(file, site)) return err;
+    removeStaleTemps(site);
     // A backup with content of its own is written first, like any backup;
     // otherwise the copy of the previous content becomes the backup at the end.
     const bool ownBackup = opts.Backup && opts.BackupData && *opts.BackupData != orig;
     const bool copyIsBackup = opts.Backup && !ownBackup;
     if (ownBackup) {
-        if (auto err = backupStep(path, *opts.BackupData, perm)) return err;
+        if (auto err = backupStep(site, file, *opts.BackupData, perm)) return err;
     }
 
     if (auto err = hook(Step::Copy)) return err;
-    if (auto err = keepPrevious(path, recovery, orig, perm, copyIsBackup)) return err;
+    if (auto err = keepPrevious(site, file, orig, perm, copyIsBackup)) return err;
     // From here on the previous content is safe; the copy goes only once the
     // file is unchanged or holds the verified new content.
     auto dropCopy = [&](errs::Error err) {
-        (void)platform::Remove(recovery);
+        (void)site.dir.Remove(site.recoveryName());
         return err;
     };
     if (auto err = hook(Step::Recheck)) return dropCopy(err);
     // Another program may have written since the first comparison, while the
     // copy was made; this is the last moment to notice.
-    if (auto err = checkUnchanged(file, path, orig)) return dropCopy(err);
+    if (auto err = checkUnchanged(file, site, orig)) return dropCopy(err);
     if (auto err = hook(Step::Reserve)) return dropCopy(errs::Errorf(msg::kNotChanged, fileErr(path, err, true)));
     if (auto err = file.Reserve(data.size()))
         return dropCopy(errs::Errorf(msg::kNotChanged, fileErr(path, err, true)));
@@ -168,9 +197,10 @@ errs::Error inPlace(platform::File& file, const std::string& path, std::string_v
     if (!same.value()) return errs::New(errs::Sprintf(msg::kReadBackDiffers, path) + msg::kPreviousContentAt + recovery);
 
     if (auto err = hook(Step::Finish)) return err;
-    if (auto err = finish(path, recovery, copyIsBackup)) {
+    if (auto err = finish(site, copyIsBackup)) {
         if (!copyIsBackup) return {};  // the new content is in place; a stray copy is only reported
-        return errs::Errorf(msg::kBackupNotMoved, path, err, platform::Lstat(recovery).ok() ? recovery : backupPath(path));
+        return errs::Errorf(msg::kBackupNotMoved, path, err,
+                            site.dir.Stat(site.recoveryName(), false).ok() ? recovery : site.backupShown());
     }
     return {};
 }
@@ -193,32 +223,60 @@ errs::Result<bool> holds(const platform::File& file, std::string_view content) {
     }
 }
 
-errs::Error writeFileWith(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
+Place PlaceOf(const std::string& path) {
+    Place p;
+    p.path = path;
+    p.rel = platform::BaseName(path);
+    p.dir = path.substr(0, path.size() - p.rel.size());
+    return p;
+}
+
+Place PlaceBelow(const std::string& root, const std::string& rel, const std::string& shown, uint64_t device,
+                 uint64_t inode) {
+    return Place{shown, root, rel, true, device, inode};
+}
+
+errs::Error writeFileWith(const Place& place, std::optional<std::string_view> orig, std::string_view data,
                           const WriteOptions& opts, const StepHook& hook) {
-    if (!orig) return createNew(path, data, opts.Perm ? opts.Perm : kDefaultPerm);
+    if (!orig) {
+        // A file below a write root is only ever changed, never created.
+        if (place.confined) return deletedMeanwhile(place.path);
+        return createNew(place.path, data, opts.Perm ? opts.Perm : kDefaultPerm);
+    }
     if (*orig == data) return {};
 
-    auto opened = openLocked(path);
+    if (auto err = hook(Step::Open)) return err;
+    const std::string name = platform::BaseName(place.rel);
+    auto dir = openDir(place, name);
+    if (!dir.ok()) return openErr(place, dir.error());
+    const Site site{dir.value(), name, place.path, !place.confined};
+    auto opened = openLocked(site.dir, name, place);
     if (!opened.ok()) return opened.error();
     platform::File& file = opened.value();
     if (auto err = hook(Step::Check)) return err;
-    if (auto err = checkUnchanged(file, path, *orig)) return err;
+    if (auto err = checkUnchanged(file, site, *orig)) return err;
 
     auto info = file.Info();
-    if (!info.ok()) return fileErr(path, info.error(), false);
+    if (!info.ok()) return fileErr(place.path, info.error(), false);
     const uint32_t perm = info.value().mode & 0777;
-    if (opts.Atomic) {
-        const std::string_view backupContent = opts.BackupData ? std::string_view(*opts.BackupData) : *orig;
-        return replaceAtomic(path, data, perm, opts.Backup, backupContent);
-    }
-    auto err = inPlace(file, path, *orig, data, opts, perm, hook);
+    auto err = inPlace(file, site, *orig, data, opts, perm, hook);
     (void)file.Close();
     return err;
 }
 
+errs::Error writeFileWith(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
+                          const WriteOptions& opts, const StepHook& hook) {
+    return writeFileWith(PlaceOf(path), orig, data, opts, hook);
+}
+
+errs::Error WriteFile(const Place& place, std::optional<std::string_view> orig, std::string_view data,
+                      const WriteOptions& opts) {
+    return writeFileWith(place, orig, data, opts, [](Step) { return errs::Error(); });
+}
+
 errs::Error WriteFile(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
                       const WriteOptions& opts) {
-    return writeFileWith(path, orig, data, opts, [](Step) { return errs::Error(); });
+    return WriteFile(PlaceOf(path), orig, data, opts);
 }
 
 }  // namespace filestore

@@ -60,6 +60,8 @@ public:
     errs::Error Resize(uint64_t size);
     // Flushes the file's data to stable storage.
     errs::Error Sync();
+    // The descriptor, for the platform layer's own calls on the open file.
+    int descriptor() const { return fd_; }
     errs::Error Close();
 
 private:

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "errs/errs.h"
+#include "platform/file.h"
+#include "platform/file_write.h"
 
 namespace platform {
 
@@ -39,5 +41,13 @@ errs::Result<std::optional<std::string>> GetXattr(const std::string& path, const
 errs::Error SetXattr(const std::string& path, const std::string& name, const std::string& value);
 // Removes an extended attribute; one that is not there is success.
 errs::Error RemoveXattr(const std::string& path, const std::string& name);
+
+// The same on open files, so that the rules are read from and put on exactly
+// the files that were opened, whatever happens to their names meanwhile.
+errs::Result<FileOwner> OwnerOf(const File& file);
+errs::Error Chown(const WriteHandle& file, FileOwner owner);
+errs::Result<std::optional<std::string>> GetXattr(const File& file, const std::string& name);
+errs::Error SetXattr(const WriteHandle& file, const std::string& name, const std::string& value);
+errs::Error RemoveXattr(const WriteHandle& file, const std::string& name);
 
 }  // namespace platform

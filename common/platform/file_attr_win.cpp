@@ -102,4 +102,20 @@ errs::Error RemoveXattr(const std::string& path, const std::string&) {
     return {};
 }
 
+// The security calls name files by path; the files are entries of held
+// directories, so their names lead where the handles do.
+errs::Result<FileOwner> OwnerOf(const File& file) { return OwnerOf(file.path()); }
+
+errs::Error Chown(const WriteHandle&, FileOwner) { return {}; }
+
+errs::Result<std::optional<std::string>> GetXattr(const File& file, const std::string& name) {
+    return GetXattr(file.path(), name);
+}
+
+errs::Error SetXattr(const WriteHandle& file, const std::string& name, const std::string& value) {
+    return SetXattr(file.path(), name, value);
+}
+
+errs::Error RemoveXattr(const WriteHandle& file, const std::string& name) { return RemoveXattr(file.path(), name); }
+
 }  // namespace platform

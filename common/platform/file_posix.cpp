@@ -7,6 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/file_write.h"
 #include "platform/oserror.h"
@@ -56,31 +57,45 @@ File::~File() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-errs::Result<File> OpenFile(const std::string& path, Access access) {
+errs::Result<File> openRegularAt(int dirfd, const std::string& name, const std::string& shown, Access access,
+                                 bool followLink) {
     // Non-blocking, so that opening a FIFO returns at once; the type is
     // checked on the open descriptor before anything is read.
     int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = openRetrying(path, flags);
+    if (!followLink) flags |= O_NOFOLLOW;
+    int fd;
+    do {
+        fd = ::openat(dirfd, name.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int code = errno;
-        // A directory cannot be opened for writing, nor a socket at all; say
-        // what stands there instead.
         struct stat st {};
-        if (code != ENOENT && code != ENOTDIR && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return notRegular("open", path, st);
-        return osError("open", path, code);
+        const int statFlags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (code != ENOENT && code != ENOTDIR && ::fstatat(dirfd, name.c_str(), &st, statFlags) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return errs::Record(OsError{"open", shown, ELOOP},
+                                    errs::Sprintf("%s: %s", shown, ErrLinkInPath.text()), {ErrLinkInPath});
+            // A directory cannot be opened for writing, nor a socket at
+            // all; say what stands there instead.
+            if (!S_ISREG(st.st_mode)) return notRegular("open", shown, st);
+        }
+        return osError("open", shown, code);
     }
-    File f(fd, path);
+    File f(fd, shown);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return osError("stat", path, errno);
-    if (!S_ISREG(st.st_mode)) return notRegular("open", path, st);
+    if (::fstat(fd, &st) != 0) return osError("stat", shown, errno);
+    if (!S_ISREG(st.st_mode)) return notRegular("open", shown, st);
     if (access == Access::ReadWrite && IsReadOnlyMode(static_cast<uint32_t>(st.st_mode & 0777)))
-        return osError("open", path, EACCES);
+        return osError("open", shown, EACCES);
     // Regular files ignore the flag, but blocking semantics are what the
     // rest expects.
     int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     return f;
+}
+
+errs::Result<File> OpenFile(const std::string& path, Access access) {
+    return openRegularAt(AT_FDCWD, path, path, access, true);
 }
 
 errs::Error File::Lock(LockMode mode, std::chrono::milliseconds timeout) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "errs/errs.h"
+#include "platform/fs.h"
 
 namespace platform {
 
@@ -30,6 +31,12 @@ public:
     errs::Error Write(std::string_view data);
     // Flushes the file's data to stable storage.
     errs::Error Sync();
+    // Sets the permission bits (& 0777) of the open file.
+    errs::Error Chmod(uint32_t perm) const;
+    // Status of the open file.
+    errs::Result<FileInfo> Info() const;
+    // The descriptor, for the platform layer's own calls on the open file.
+    int descriptor() const { return fd_; }
     errs::Error Close();
 
 private:
@@ -56,6 +63,7 @@ errs::Result<WriteHandle> OpenForOverwrite(const std::string& path, uint32_t per
 struct TempFile {
     WriteHandle file;
     std::string path;
+    std::string name;  // the last element of path
 };
 
 // Creates a new file exclusively in dir, named prefix + a random decimal

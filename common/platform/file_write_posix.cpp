@@ -10,6 +10,7 @@
 
 #include "platform/file_write.h"
 #include "platform/oserror.h"
+#include "platform/posix_internal.h"
 
 namespace platform {
 
@@ -70,6 +71,17 @@ errs::Error WriteHandle::Close() {
     return {};
 }
 
+errs::Error WriteHandle::Chmod(uint32_t perm) const {
+    if (::fchmod(fd_, static_cast<mode_t>(perm & 0777)) != 0) return osError("chmod", path_, errno);
+    return {};
+}
+
+errs::Result<FileInfo> WriteHandle::Info() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return osError("stat", path_, errno);
+    return statInfo(st);
+}
+
 bool IsReadOnlyMode(uint32_t mode) { return (mode & 0222) == 0; }
 
 namespace {
@@ -118,20 +130,36 @@ errs::Result<WriteHandle> OpenForOverwrite(const std::string& path, uint32_t per
     return h;
 }
 
-errs::Result<TempFile> CreateTemp(const std::string& dir, const std::string& prefix,
-                                  const std::string& suffix) {
+errs::Result<TempFile> createTempAt(int dirfd, const std::string& shownDir, const std::string& prefix,
+                                    const std::string& suffix) {
     std::random_device seed;
     std::mt19937 rng(seed());
-    const std::string base = (dir.empty() ? std::string(".") : dir) + (dir.ends_with('/') ? "" : "/");
+    const std::string base = shownDir.empty() || shownDir.ends_with('/') ? shownDir : shownDir + "/";
     int code = EEXIST;
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        std::string name = base + prefix + std::to_string(rng()) + suffix;
-        int fd = openRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) return TempFile{WriteHandle(fd, name), name};
+        std::string name = prefix + std::to_string(rng()) + suffix;
+        int fd;
+        do {
+            fd = ::openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) return TempFile{WriteHandle(fd, base + name), base + name, name};
         code = errno;
         if (code != EEXIST) break;
     }
     return osError("createtemp", base + prefix + "*" + suffix, code);
+}
+
+errs::Result<TempFile> CreateTemp(const std::string& dir, const std::string& prefix,
+                                  const std::string& suffix) {
+    if (dir.empty()) return createTempAt(AT_FDCWD, "./", prefix, suffix);
+    int fd;
+    do {
+        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return osError("createtemp", dir, errno);
+    auto made = createTempAt(fd, dir, prefix, suffix);
+    ::close(fd);
+    return made;
 }
 
 errs::Error Rename(const std::string& from, const std::string& to) {

@@ -62,6 +62,11 @@ errs::Error WriteHandle::Close() {
 
 bool IsReadOnlyMode(uint32_t mode) { return (mode & 0222) == 0; }
 
+// Windows keeps no permission bits; the read-only attribute stands for them.
+errs::Error WriteHandle::Chmod(uint32_t perm) const { return platform::Chmod(path_, perm); }
+
+errs::Result<FileInfo> WriteHandle::Info() const { return handleInfo(handleOf(fd_), path_, false); }
+
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -152,7 +157,7 @@ errs::Result<TempFile> CreateTemp(const std::string& dir, const std::string& pre
         if (h.valid()) {
             auto opened = adopt(h, name);
             if (!opened.ok()) return opened.error();
-            return TempFile{std::move(opened.value()), name};
+            return TempFile{std::move(opened.value()), name, name.substr(base.size())};
         }
         code = ::GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;

@@ -23,6 +23,16 @@ bool IsAbs(std::string_view path);
 // The path made absolute against the working directory, cleaned.
 errs::Result<std::string> AbsPath(std::string_view path);
 
+// The path made absolute the way the system itself will resolve it. On POSIX
+// "." and ".." are left in place, for the kernel to apply after any link that
+// stands before them (a/link/../b is not a/b); Windows folds them first, as
+// its own path parsing does.
+errs::Result<std::string> SystemAbsPath(std::string_view path);
+
+// Whether path names the file system's root (on Windows also a drive's or a
+// share's root), in any spelling.
+bool IsFileSystemRoot(std::string_view path);
+
 // Whether path is root itself or lies below it, by the texts alone (no
 // file-system access), both cleaned first. On Windows letter case does not
 // count (both are lower-cased) and either slash separates; elsewhere distinct

@@ -49,6 +49,18 @@ errs::Result<std::string> AbsPath(std::string_view path) {
     return JoinPath(wd.value(), path);
 }
 
+errs::Result<std::string> SystemAbsPath(std::string_view path) {
+    if (IsAbs(path)) return std::string(path);
+    auto wd = WorkingDir();
+    if (!wd.ok()) return wd.error();
+    std::string out = wd.value();
+    if (!out.ends_with('/')) out += '/';
+    out += path;
+    return out;
+}
+
+bool IsFileSystemRoot(std::string_view path) { return IsAbs(path) && CleanPath(path) == "/"; }
+
 bool PathWithin(std::string_view root, std::string_view path) {
     std::string r = CleanPath(root), p = CleanPath(path);
     if (r == p) return true;

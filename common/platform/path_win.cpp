@@ -117,6 +117,20 @@ errs::Result<std::string> AbsPath(std::string_view path) {
     return CleanPath(withoutLongPrefix(full));
 }
 
+// Windows' own path parsing folds "." and ".." before any link is met.
+errs::Result<std::string> SystemAbsPath(std::string_view path) { return AbsPath(path); }
+
+// A drive's root (C:\), a share's root (\\srv\share) or the root of the
+// current drive (\).
+bool IsFileSystemRoot(std::string_view path) {
+    if (!IsAbs(path) && !(path.size() >= 1 && isSep(path[0]))) return false;
+    const std::string clean = CleanPath(path);
+    const size_t vol = volumeLength(clean);
+    std::string_view rest = std::string_view(clean).substr(vol);
+    while (!rest.empty() && isSep(rest.front())) rest.remove_prefix(1);
+    return rest.empty();
+}
+
 bool PathWithin(std::string_view root, std::string_view path) {
     std::string r = unicode::toLower(CleanPath(root)), p = unicode::toLower(CleanPath(path));
     if (r == p) return true;

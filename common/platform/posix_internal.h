@@ -3,10 +3,25 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
+#include "errs/errs.h"
+#include "platform/file.h"
+#include "platform/file_write.h"
 #include "platform/fs.h"
 
 namespace platform {
 
 FileInfo statInfo(const struct stat& st);
+
+// Opens name relative to the directory dirfd (AT_FDCWD: the working
+// directory) as an existing regular file; shown names it in messages.
+// Without followLink a link at the name is refused with ErrLinkInPath.
+errs::Result<File> openRegularAt(int dirfd, const std::string& name, const std::string& shown, Access access,
+                                 bool followLink);
+// Creates a temporary file in the directory dirfd, named for messages below
+// shownDir.
+errs::Result<TempFile> createTempAt(int dirfd, const std::string& shownDir, const std::string& prefix,
+                                    const std::string& suffix);
 
 }  // namespace platform

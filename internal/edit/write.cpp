@@ -159,13 +159,15 @@ errs::Result<Result> Unset(const Doc& d, std::string_view key) {
     return r;
 }
 
-errs::Error Save(const Doc& d, const Result& r, bool backup) {
+errs::Error Save(const Doc& d, const Result& r, bool backup) { return SaveAt(filestore::PlaceOf(d.Path), d, r, backup); }
+
+errs::Error SaveAt(const filestore::Place& place, const Doc& d, const Result& r, bool backup) {
     if (!r.Changed) return {};
     std::optional<std::string_view> orig;
     if (d.Exists) orig = d.Data;
     filestore::WriteOptions opts;
     opts.Backup = backup;
-    return filestore::WriteFile(d.Path, orig, r.Out, opts);
+    return filestore::WriteFile(place, orig, r.Out, opts);
 }
 
 }  // namespace edit

@@ -8,6 +8,7 @@
 
 #include "edit/doc.h"
 #include "edit/resolve.h"
+#include "filestore/filestore.h"
 
 namespace edit {
 
@@ -42,6 +43,9 @@ errs::Result<Result> Unset(const Doc& d, std::string_view key);
 // Writes the result's content to the document's file (nothing when it did not
 // change), with a <file>.bak backup when asked.
 errs::Error Save(const Doc& d, const Result& r, bool backup);
+// The same at a place fixed beforehand (a file below a write root, written
+// only while it is the approved file).
+errs::Error SaveAt(const filestore::Place& place, const Doc& d, const Result& r, bool backup);
 
 // The value handed to the backend for the text, typed by the forced type, the
 // JSON-literal flag or the old (or neighbouring) node.

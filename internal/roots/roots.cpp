@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 
 #include "platform/env.h"
@@ -78,7 +79,8 @@ size_t Roots::SetClient(const std::vector<std::string>& paths) {
     for (const auto& p : paths) {
         if (unicode::trimSpace(p).empty()) continue;
         auto d = resolveDir(p);
-        if (d.err) continue;
+        // A client root that is the whole file system would lift the policy.
+        if (d.err || platform::IsFileSystemRoot(d.resolved)) continue;
         dirs.push_back(d.resolved);
         orig.push_back(p);
     }
@@ -109,18 +111,26 @@ std::string Roots::String() const {
     return out;
 }
 
-bool Roots::contains(const std::string& resolved) const {
+std::string Roots::rootOf(const std::string& resolved) const {
     for (const auto& d : dirs_)
-        if (Within(d, resolved)) return true;
+        if (Within(d, resolved)) return d;
     std::shared_lock lock(mu_);
     for (const auto& d : cliDirs_)
-        if (Within(d, resolved)) return true;
-    return false;
+        if (Within(d, resolved)) return d;
+    return {};
 }
 
+bool Roots::contains(const std::string& resolved) const { return !rootOf(resolved).empty(); }
+
 errs::Result<std::string> Roots::CheckWrite(const std::string& target) const {
+    auto approved = Approve(target);
+    if (!approved.ok()) return approved.error();
+    return approved.value().path;
+}
+
+errs::Result<Approved> Roots::Approve(const std::string& target) const {
     if (Empty()) return errs::Errorf("írás nem engedélyezett: %w %s", ErrNoRoot, String());
-    auto abs = absolute(target);
+    auto abs = platform::SystemAbsPath(target);
     if (!abs.ok()) return errs::Errorf("%s: %w", target, abs.error());
     if (!writableExt(abs.value()))
         return errs::Errorf("%s: csak %s kiterjesztésű fájl írható (a format paraméter írási jogot nem ad)", target,
@@ -138,13 +148,24 @@ errs::Result<std::string> Roots::CheckWrite(const std::string& target) const {
     const std::string& resolved = real.value();
     if (!writableExt(resolved)) return errs::Errorf("%s: a link célja nem %s kiterjesztésű fájl", target, kWritableList);
     if (Denied(resolved)) return deniedErr(target);
-    if (!contains(resolved)) return errs::Errorf("%s: a fájl (feloldva) %w: %s", target, ErrNotUnderRoots, String());
-    auto links = platform::Stat(resolved);
+    const std::string root = rootOf(resolved);
+    if (root.empty()) return errs::Errorf("%s: a fájl (feloldva) %w: %s", target, ErrNotUnderRoots, String());
+    // The resolved file itself, without following a link that may stand at
+    // its name by now.
+    auto links = platform::Lstat(resolved);
     if (!links.ok()) return errs::Errorf("%s: %w", target, links.error());
+    if (!links.value().isRegular) return errs::Errorf("%s: nem közönséges fájl", target);
     if (links.value().links >= 2)
         return errs::Errorf("%s: a fájlnak több hardlinkje van (%d), a gyökéren kívül is módosulhatna; nem írom", target,
                             links.value().links);
-    return resolved;
+    Approved a;
+    a.path = resolved;
+    a.root = root;
+    a.rel = resolved.substr(std::min(root.size(), resolved.size()));
+    while (!a.rel.empty() && (a.rel.front() == '/' || a.rel.front() == '\\')) a.rel.erase(0, 1);
+    a.device = links.value().device;
+    a.inode = links.value().inode;
+    return a;
 }
 
 errs::Error Roots::CheckBackup(const std::string& resolved) const {

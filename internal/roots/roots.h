@@ -20,6 +20,16 @@ namespace roots {
 inline const errs::Error ErrNoRoot = errs::Sentinel("nincs írási gyökér");
 inline const errs::Error ErrNotUnderRoots = errs::Sentinel("nincs az írási gyökerek alatt");
 
+// A write the policy allowed: the file, the root below which it lies, and
+// what it was when checked, so that the save can act on exactly that file.
+struct Approved {
+    std::string path;  // the resolved file
+    std::string root;  // the resolved root that holds it
+    std::string rel;   // path below root
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
 class Roots {
 public:
     Roots() = default;
@@ -33,12 +43,18 @@ public:
     bool Empty() const;
     // The roots as the user wrote them, for messages and the start-up line.
     std::string String() const;
-    // The resolved path to write in place of target, or the refusal.
+    // The resolved path to write in place of target, or the refusal. The
+    // path is resolved as the system resolves it: links and ".." in the order
+    // they stand, never ".." folded away first.
     errs::Result<std::string> CheckWrite(const std::string& target) const;
+    // The same check, with what the save needs to write exactly that file.
+    errs::Result<Approved> Approve(const std::string& target) const;
     // Whether <resolved>.bak may be written beside the resolved target.
     errs::Error CheckBackup(const std::string& resolved) const;
     // Whether a resolved path lies below a start-up or a client root.
     bool contains(const std::string& resolved) const;
+    // The first root that holds a resolved path, or empty.
+    std::string rootOf(const std::string& resolved) const;
 
 private:
     friend errs::Result<Roots> New(const std::vector<std::string>& dirs);

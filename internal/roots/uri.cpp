@@ -64,6 +64,9 @@ errs::Result<parsedURI> parseURI(std::string_view uri) {
         if (!host.ok()) return host.error();
         p.host = host.value();
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    } else if (!rest.empty() && !rest.starts_with('/')) {
+        // file:tmp and file:. are relative references: they name no folder.
+        return errs::New("relatív hivatkozás, nem abszolút útvonal");
     }
     auto path = percentDecode(rest);
     if (!path.ok()) return path.error();
@@ -90,7 +93,10 @@ errs::Result<std::string> PathFromFileURI(std::string_view uri) {
     std::string_view path = p.path;
     if (path.starts_with('/')) path.remove_prefix(1);
     if (unicode::trimSpace(path).empty()) return errs::Errorf("%q: üres útvonal", text);
-    return platform::PathFromURIPath(path);
+    // file:///. , file:///tmp/.. and the like are the root in disguise.
+    std::string local = platform::PathFromURIPath(path);
+    if (platform::IsFileSystemRoot(local)) return errs::Errorf("%q: üres útvonal", text);
+    return local;
 }
 
 }  // namespace roots

@@ -70,6 +70,17 @@ TEST_F(Policy, AcceptsFilesBelowTheRootAsTheirFinalPath) {
     EXPECT_EQ(::chdir(cwd), 0);
     ASSERT_TRUE(rel.ok()) << rel.error().text();
     EXPECT_EQ(rel.value(), root + "/a.yaml");
+
+    // What the save needs: the root that holds the file, the way below it,
+    // and the file's identity.
+    auto a = r.Approve(base + "/subdir-link/b.JSON");
+    ASSERT_TRUE(a.ok()) << a.error().text();
+    EXPECT_EQ(a.value().root, root);
+    EXPECT_EQ(a.value().rel, "sub/b.JSON");
+    struct stat st {};
+    ASSERT_EQ(::stat((root + "/sub/b.JSON").c_str(), &st), 0);
+    EXPECT_EQ(a.value().device, static_cast<uint64_t>(st.st_dev));
+    EXPECT_EQ(a.value().inode, static_cast<uint64_t>(st.st_ino));
 }
 
 TEST_F(Policy, RefusesWithTheReason) {
@@ -85,6 +96,10 @@ TEST_F(Policy, RefusesWithTheReason) {
     link(outside + "/real.yaml", root + "/escape.yaml");
     link(root + "/secret.txt", root + "/txt.yaml");
     link(outside, root + "/out");
+    // ".." after a linked folder leaves from where the link leads, as the
+    // system resolves it, not from the link's own folder.
+    tmp.write("beside.yaml", "b: 1\n");
+    tmp.write("root/beside.yaml", "b: 1\n");
     const std::string list = ".yaml/.yml/.json/.toml/.ini";
     const std::string denied =
         ": a Claude Code és a git saját konfigja (.claude és .git mappa, .mcp.json, .claude.json, settings.json, "
@@ -108,6 +123,8 @@ TEST_F(Policy, RefusesWithTheReason) {
         {root + "/out/o.yaml", root + "/out/o.yaml: a fájl (feloldva) nincs az írási gyökerek alatt: " + root, true},
         {root + "/../outside/o.yaml",
          root + "/../outside/o.yaml: a fájl (feloldva) nincs az írási gyökerek alatt: " + root, true},
+        {root + "/out/../beside.yaml",
+         root + "/out/../beside.yaml: a fájl (feloldva) nincs az írási gyökerek alatt: " + root, true},
         {root + "/two.yaml",
          root + "/two.yaml: a fájlnak több hardlinkje van (2), a gyökéren kívül is módosulhatna; nem írom", false},
     };
@@ -185,6 +202,12 @@ TEST(Client, RootsAreReplacedWholeAndShown) {
     EXPECT_EQ(r.String(), a);
     EXPECT_TRUE(roots::GyokerHiba(r.CheckWrite(b + "/y.yaml").error()));
 
+    // A client folder that is the whole file system, however reached, would
+    // lift the policy.
+    ASSERT_EQ(::symlink("/", tmp.file("everything").c_str()), 0);
+    EXPECT_EQ(r.SetClient({tmp.file("everything"), "/", "/tmp/..", b}), 1u);
+    EXPECT_EQ(r.String(), a + "; a klienstől: " + b);
+
     roots::Roots clientOnly;
     clientOnly.SetClient({b});
     EXPECT_FALSE(clientOnly.Empty());
@@ -257,6 +280,13 @@ TEST(Paths, FileURIs) {
         {"file:///a%zz", nullptr, "\"file:///a%zz\": nem értelmezhető URI: hibás százalékos kódolás: \"%zz\""},
         {"file:///a%00b", nullptr, "\"file:///a%00b\": nem értelmezhető URI: a kódolt útvonalban NUL bájt áll"},
         {"/plain/path", nullptr, "\"/plain/path\": nem értelmezhető URI: hiányzik a séma"},
+        // The file system's root in disguise, and relative references.
+        {"file:///.", nullptr, "\"file:///.\": üres útvonal"},
+        {"file:///tmp/..", nullptr, "\"file:///tmp/..\": üres útvonal"},
+        {"file:///%2F..%2F..", nullptr, "\"file:///%2F..%2F..\": üres útvonal"},
+        {"file://localhost//", nullptr, "\"file://localhost//\": üres útvonal"},
+        {"file:.", nullptr, "\"file:.\": nem értelmezhető URI: relatív hivatkozás, nem abszolút útvonal"},
+        {"file:tmp", nullptr, "\"file:tmp\": nem értelmezhető URI: relatív hivatkozás, nem abszolút útvonal"},
     };
     for (const auto& c : cases) {
         auto p = roots::PathFromFileURI(c.uri);
