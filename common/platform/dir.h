@@ -65,6 +65,9 @@ public:
 
 private:
     Dir(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    // Moves into the entry name of this directory, which must be a directory
+    // itself and no link (ErrLinkInPath).
+    errs::Error descend(const std::string& name);
 
     int fd_ = -1;  // the directory; on Windows a descriptor owning its handle
     std::string path_;

@@ -55,31 +55,19 @@ errs::Result<Dir> Dir::Open(const std::string& path) {
     return Dir(fd, path);
 }
 
-errs::Result<Dir> Dir::OpenBeneath(const std::string& root, std::string_view rel) {
-    auto opened = Open(root);
-    if (!opened.ok()) return opened.error();
-    Dir dir = std::move(opened.value());
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t end = rel.find('/', start);
-        if (end == std::string_view::npos) end = rel.size();
-        const std::string name(rel.substr(start, end - start));
-        start = end + 1;
-        if (name.empty() || name == ".") continue;
-        const std::string shown = dir.PathOf(name);
-        if (name == "..") return linkInPath(shown);
-        int fd = openDirAt(dir.fd_, name.c_str(), false);
-        if (fd < 0) {
-            // O_NOFOLLOW answers a link with ELOOP, O_DIRECTORY anything
-            // else but a directory with ENOTDIR.
-            if (errno == ELOOP || errno == ENOTDIR) return linkInPath(shown);
-            return osError("open", shown, errno);
-        }
-        ::close(dir.fd_);
-        dir.fd_ = fd;
-        dir.path_ = shown;
+errs::Error Dir::descend(const std::string& name) {
+    const std::string shown = PathOf(name);
+    int fd = openDirAt(fd_, name.c_str(), false);
+    if (fd < 0) {
+        // O_NOFOLLOW answers a link with ELOOP, O_DIRECTORY anything else
+        // but a directory with ENOTDIR.
+        if (errno == ELOOP || errno == ENOTDIR) return linkInPath(shown);
+        return osError("open", shown, errno);
     }
-    return dir;
+    ::close(fd_);
+    fd_ = fd;
+    path_ = shown;
+    return {};
 }
 
 std::string Dir::PathOf(std::string_view name) const {
@@ -151,14 +139,7 @@ errs::Result<std::vector<std::string>> Dir::List() const {
         ::close(fd);
         return osError("opendir", path_, code);
     }
-    std::vector<std::string> names;
-    while (struct dirent* e = ::readdir(d)) {
-        std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
-        names.emplace_back(name);
-    }
-    ::closedir(d);
-    return names;
+    return namesIn(d);
 }
 
 }  // namespace platform

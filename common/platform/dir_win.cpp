@@ -72,26 +72,14 @@ errs::Result<Dir> Dir::Open(const std::string& path) {
     return Dir(fd.value(), path);
 }
 
-errs::Result<Dir> Dir::OpenBeneath(const std::string& root, std::string_view rel) {
-    auto opened = Open(root);
-    if (!opened.ok()) return opened.error();
-    Dir dir = std::move(opened.value());
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t end = start;
-        while (end < rel.size() && !isSep(rel[end])) ++end;
-        const std::string name(rel.substr(start, end - start));
-        start = end + 1;
-        if (name.empty() || name == ".") continue;
-        const std::string shown = dir.PathOf(name);
-        if (name == "..") return linkInPath(shown);
-        auto fd = heldDir(shown, false);
-        if (!fd.ok()) return fd.error();
-        dir.held_.push_back(dir.fd_);
-        dir.fd_ = fd.value();
-        dir.path_ = shown;
-    }
-    return dir;
+errs::Error Dir::descend(const std::string& name) {
+    const std::string shown = PathOf(name);
+    auto fd = heldDir(shown, false);
+    if (!fd.ok()) return fd.error();
+    held_.push_back(fd_);
+    fd_ = fd.value();
+    path_ = shown;
+    return {};
 }
 
 std::string Dir::PathOf(std::string_view name) const {

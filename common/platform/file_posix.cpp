@@ -203,9 +203,7 @@ errs::Error SyncDir(const std::string& dir) {
     return {};
 }
 
-errs::Result<std::vector<std::string>> ListDir(const std::string& dir) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return osError("opendir", dir, errno);
+std::vector<std::string> namesIn(DIR* d) {
     std::vector<std::string> names;
     while (struct dirent* e = ::readdir(d)) {
         std::string_view name = e->d_name;
@@ -214,6 +212,12 @@ errs::Result<std::vector<std::string>> ListDir(const std::string& dir) {
     }
     ::closedir(d);
     return names;
+}
+
+errs::Result<std::vector<std::string>> ListDir(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return osError("opendir", dir, errno);
+    return namesIn(d);
 }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 // Shared by the POSIX sources of the platform layer only.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <vector>
 
 #include <string>
 
@@ -13,6 +16,9 @@
 namespace platform {
 
 FileInfo statInfo(const struct stat& st);
+
+// The names in an open directory stream ("." and ".." left out); closes it.
+std::vector<std::string> namesIn(DIR* d);
 
 // Opens name relative to the directory dirfd (AT_FDCWD: the working
 // directory) as an existing regular file; shown names it in messages.
