@@ -456,9 +456,8 @@ TEST_F(Tools, HiddenValuesKeepTheirSurroundings) {
     EXPECT_EQ(call(&brix::handlers::set, "{\"file\": " + q(multi) + ", \"key\": \"db.user\", \"value\": \"al\", "
                                                                      "\"dry_run\": true}")
                   .text,
-              "db.user: bob → al (1. sor) – próba, nem írtam ki\n"
-              "-1: (titkos értéket tartalmazó sor – rejtve)\n-2: (titkos értéket tartalmazó sor – rejtve)\n"
-              "+1: (titkos értéket tartalmazó sor – rejtve)\n+2: (titkos értéket tartalmazó sor – rejtve)\n");
+              "db.user: bob → al (2. sor) – próba, nem írtam ki\n"
+              "-2: (titkos értéket tartalmazó sor – rejtve)\n+2: (titkos értéket tartalmazó sor – rejtve)\n");
 
     std::ostringstream out, err;
     EXPECT_EQ(brix::run({alias, "list"}, out, err), 0);

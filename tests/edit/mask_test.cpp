@@ -234,4 +234,29 @@ TEST(Masking, ShownValuesPerFormat) {
     }
 }
 
+// The lines each leaf's value text stands on, as the masking of diffs reads
+// them: from the key's line to the value's last.
+TEST(Masking, ValueLinesPerFormat) {
+    const struct {
+        const char* file;
+        std::string content;
+        std::vector<std::string> spans;  // key@Line-EndLine
+    } cases[] = {
+        {"c.json", "{\"a\":\n  \"x\", \"b\": [\n  1]}\n", {"a@1-2", "b.0@3-3"}},
+        {"c.toml", "a = \"\"\"x\ny\n\"\"\"\nb = { c = '''p\nq''', d = 1 }\ne = [\n  2]\n",
+         {"a@1-3", "b.c@4-5", "b.d@5-5", "e.0@7-7"}},
+        {"c.ini", "[s]\nk=v\n", {"s.k@2-0"}},
+        {"c.yaml", "a: |\n  x\n  y\nb: 1\n", {"a@1-3", "b@4-0"}},
+    };
+    for (const auto& c : cases) {
+        auto d = doc(c.file, c.content);
+        auto leaves = d.Leaves();
+        ASSERT_TRUE(leaves.ok()) << leaves.error().text();
+        std::vector<std::string> got;
+        for (const auto& e : leaves.value())
+            got.push_back(edit::JoinKey(e.Path) + "@" + std::to_string(e.Line) + "-" + std::to_string(e.EndLine));
+        EXPECT_EQ(got, c.spans) << c.file;
+    }
+}
+
 }  // namespace
