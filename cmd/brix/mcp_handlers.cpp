@@ -212,7 +212,7 @@ mcp::ToolOutcome handlers::get(const mcp::CallRequest& req) {
     if (r.Leaf) {
         const edit::Entry& e = *r.Leaf;
         text = errs::Sprintf("%s = %s (%d. sor, %s)", edit::JoinKey(e.Path),
-                             edit::DisplayValue(e.Path, e.Value, e.Line, e.Tag, true), e.Line, e.Tag);
+                             edit::DisplayValue(e, true), e.Line, e.Tag);
     } else if (!r.Entries.empty()) {
         text = edit::FormatEntries(r.Entries, true);
     } else {
@@ -309,7 +309,7 @@ mcp::ToolOutcome handlers::set(const mcp::CallRequest& req) {
         [&](const edit::Doc& d) {
             return edit::Set(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json);
         },
-        [](const edit::Result& r, bool sensitive) { return setMessage(r, sensitive); });
+        [](const edit::Result& r, bool sensitive) { return setMessage(r, sensitive, true); });
 }
 
 mcp::ToolOutcome handlers::unset(const mcp::CallRequest& req) {
@@ -338,7 +338,7 @@ mcp::ToolOutcome handlers::addElem(const mcp::CallRequest& req, bool append) {
             return edit::addElem(d, textArg(req.arguments, "key"), w.value().value, w.value().type, w.value().json,
                                  index, append);
         },
-        [verb](const edit::Result& r, bool sensitive) { return elemMessage(r, sensitive, verb); });
+        [verb](const edit::Result& r, bool sensitive) { return elemMessage(r, sensitive, verb, true); });
 }
 
 }  // namespace brix

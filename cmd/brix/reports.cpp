@@ -18,7 +18,7 @@ bool typeNote(const edit::Result& r) {
 
 }  // namespace
 
-std::string setMessage(const edit::Result& r, bool hide) {
+std::string setMessage(const edit::Result& r, bool hide, bool mask) {
     std::string key = edit::JoinKey(r.target.Path);
     bool compound = hide || r.Compound();
     if (!r.Changed) return errs::Sprintf("%s: nincs változás (%d. sor)", key, r.Line);
@@ -26,22 +26,22 @@ std::string setMessage(const edit::Result& r, bool hide) {
     if (r.NewKey) {
         std::string label = r.target.NewTop ? "új felső szintű kulcs" : "új kulcs";
         if (compound) return errs::Sprintf("%s: %s, érték beállítva (%d. sor)", key, label, r.Line);
-        msg = errs::Sprintf("%s: %s = %s (%d. sor)", key, label, edit::Printable(r.NewValue), r.Line);
+        msg = errs::Sprintf("%s: %s = %s (%d. sor)", key, label, edit::shownValue(r.NewValue, mask), r.Line);
     } else {
         if (compound) return errs::Sprintf("%s: megváltozott (%d. sor)", key, r.Line);
-        msg = errs::Sprintf("%s: %s → %s (%d. sor)", key, edit::Printable(r.Old.Value), edit::Printable(r.NewValue),
-                            r.Line);
+        msg = errs::Sprintf("%s: %s → %s (%d. sor)", key, edit::shownValue(r.Old.Value, mask),
+                            edit::shownValue(r.NewValue, mask), r.Line);
     }
     if (typeNote(r)) msg += errs::Sprintf(", típus: %s → %s", r.Old.Tag, r.NewTag);
     return msg;
 }
 
-std::string elemMessage(const edit::Result& r, bool hide, const std::string& verb) {
+std::string elemMessage(const edit::Result& r, bool hide, const std::string& verb, bool mask) {
     std::string list = edit::JoinKey(r.target.Path);
     std::string elem = r.Elem ? edit::JoinKey(*r.Elem) : "";
     if (hide || r.NewKind != edit::KindScalar)
         return errs::Sprintf("%s: %s: %s (%d. sor)", list, verb, elem, r.Line);
-    return errs::Sprintf("%s: %s: %s = %s (%d. sor)", list, verb, elem, edit::Printable(r.NewValue), r.Line);
+    return errs::Sprintf("%s: %s: %s = %s (%d. sor)", list, verb, elem, edit::shownValue(r.NewValue, mask), r.Line);
 }
 
 std::string unsetMessage(const edit::Result& r) {

@@ -38,6 +38,7 @@ struct Leaf {
     std::string Value;              // decoded string, number as written, true/false/null
     int64_t Line = 0;               // the line of the member's key or of the element
     std::string Tag;                // "!!str", "!!int", "!!float", "!!bool", "!!null"
+    int64_t EndLine = 0;            // the line of the value itself (a member's may stand below its key)
 };
 
 // The outcome of a lookup. Value and Tag are empty for objects and arrays;

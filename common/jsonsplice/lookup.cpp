@@ -158,7 +158,8 @@ errs::Result<std::vector<Leaf>> leavesOf(const Doc& doc) {
             enter(child);  // its path segment is popped when its frame ends
             continue;
         }
-        out.push_back(Leaf{path, std::string(doc.value(child)), static_cast<int64_t>(line), std::string(tagText(c.tag))});
+        out.push_back(Leaf{path, std::string(doc.value(child)), static_cast<int64_t>(line), std::string(tagText(c.tag)),
+                           static_cast<int64_t>(c.line)});
         path.pop_back();
     }
     return out;

@@ -45,14 +45,21 @@ Resolved resolve(const Doc& doc, const std::vector<std::string>& path) {
 
 namespace {
 
-void collect(const TNode* n, std::vector<std::string>& path, std::vector<Leaf>& out) {
+// A value starts on its key's line; only a multi-line string goes on.
+int endLine(const Doc& doc, const TNode* scalar) {
+    if (scalar->style != 'M') return scalar->line;
+    std::string_view raw = doc.body.substr(scalar->raw0, scalar->raw1 - scalar->raw0);
+    return scalar->line + static_cast<int>(std::count(raw.begin(), raw.end(), '\n'));
+}
+
+void collect(const Doc& doc, const TNode* n, std::vector<std::string>& path, std::vector<Leaf>& out) {
     if (n->kind == KindScalar) {
-        out.push_back(Leaf{path, std::string(n->value), n->line, std::string(tagText(n->tag))});
+        out.push_back(Leaf{path, std::string(n->value), n->line, std::string(tagText(n->tag)), endLine(doc, n)});
         return;
     }
     for (const TNode* k = n->first; k; k = k->next) {
         path.push_back(k->segment());
-        collect(k, path, out);
+        collect(doc, k, path, out);
         path.pop_back();
     }
 }
@@ -62,7 +69,7 @@ void collect(const TNode* n, std::vector<std::string>& path, std::vector<Leaf>& 
 std::vector<Leaf> leavesOf(const Doc& doc) {
     std::vector<Leaf> out;
     std::vector<std::string> path;
-    collect(doc.root, path, out);
+    collect(doc, doc.root, path, out);
     std::stable_sort(out.begin(), out.end(), [](const Leaf& a, const Leaf& b) { return a.Line < b.Line; });
     return out;
 }

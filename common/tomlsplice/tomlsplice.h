@@ -34,6 +34,7 @@ struct Leaf {
     std::string Value;
     int Line = 0;
     std::string Tag;
+    int EndLine = 0;  // the last line of the value's text (a multi-line string)
 };
 
 // What a path points at; Value and Tag only for scalars, Line 0 for KindNone.

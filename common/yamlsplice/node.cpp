@@ -93,6 +93,13 @@ std::string shortTag(std::string_view t) {
 
 namespace {
 
+// The 1-based last line of a text that ends at the mark: a mark at the start
+// of a line (a block scalar ends there, past its line break) closes the line
+// before it. Trailing blank lines of a block scalar may count too.
+int lastLineOf(const yaml_mark_t& end) {
+    return static_cast<int>(end.line) + (end.column == 0 ? 0 : 1);
+}
+
 struct Builder {
     Tree tree;
     // The children of the open collections wait in one stack, each open
@@ -239,6 +246,7 @@ struct Builder {
                 const auto& s = e.data.scalar;
                 Node& n = add(NodeKind::Scalar, e.start_mark, s.anchor);
                 if (s.length > Node::maxSize) ext(n);
+                if (e.end_mark.line > e.start_mark.line) ext(n)->lastLine = lastLineOf(e.end_mark);
                 n.setText(scalarText(std::string_view(reinterpret_cast<const char*>(s.value), s.length), e.start_mark,
                                      s.style));
                 n.doubleQuoted = s.style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;

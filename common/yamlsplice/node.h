@@ -50,12 +50,14 @@ private:
 };
 
 // What few nodes carry besides the common fields: an anchor, an alias's
-// name and target, a tag of the file's own.
+// name and target, a tag of the file's own, the last line of a multi-line
+// scalar.
 struct NodeExt {
     const void* data = nullptr;  // the node's own text or children, moved here
     uint32_t size = 0;
     uint32_t ref = 0;  // anchored nodes: the anchor's number; aliases: their target's, until resolved
     int column = 0;    // a column too wide for the node
+    int lastLine = 0;  // a scalar written over several lines: its last line
     std::string_view anchor;
     std::string_view tag;  // an explicit tag outside the common ones
     const Node* target = nullptr;
@@ -105,6 +107,9 @@ private:
     void setSize(size_t n);
 
 public:
+    // The last line the node's own text stands on (a scalar over several
+    // lines); line for every other node.
+    int lastLine() const { return ext_ && ext()->lastLine > line ? ext()->lastLine : line; }
     // 1-based, in characters.
     int column() const { return column_ == wideColumn ? ext()->column : column_; }
     // Short form: "!!str", "!!int", "!!map", "!custom", ...

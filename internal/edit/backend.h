@@ -28,8 +28,14 @@ enum Kind : int {
 struct Entry {
     KeyPath Path;
     std::string Value;
-    int Line = 0;
+    int Line = 0;  // the line of its key or element
     std::string Tag;
+    // The last line its value text stands on (a multi-line string, a value
+    // continued on the next line); 0 when that is Line.
+    int EndLine = 0;
+    // Reached through a YAML alias (or merge key) of a node that is secret:
+    // the value is secret whatever the leaf's own name.
+    bool AliasOfSecret = false;
 
     std::string Key() const { return JoinKey(Path); }
 };
@@ -40,6 +46,7 @@ struct Node {
     std::string Value;
     std::string Tag;
     int Line = 0;
+    bool ViaAlias = false;  // a YAML alias lies on the way
 };
 
 // A value written as the given JSON literal, not as a string.

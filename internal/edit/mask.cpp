@@ -4,6 +4,7 @@
 
 #include "edit/resolve.h"
 #include "edit/secret.h"
+#include "edit/userinfo.h"
 #include "unicode/utf8.h"
 
 namespace edit {
@@ -94,6 +95,20 @@ private:
     const std::vector<Entry>* leaves_ = nullptr;
 };
 
+// The lines of the leaves whose values hold a password in a URL.
+struct urlPasswordLines {
+    std::set<int> lines;
+    // Notes the lines, and hands the passwords to the matcher.
+    void add(const std::vector<Entry>& leaves, secretMatcher* passwords) {
+        for (const auto& e : leaves) {
+            auto found = urlPasswords(e.Value);
+            if (found.empty()) continue;
+            for (int l = e.Line; l <= std::max(e.Line, e.EndLine); ++l) lines.insert(l);
+            for (const auto& p : found) passwords->add(p);
+        }
+    }
+};
+
 bool containsAny(std::string_view text, const std::vector<std::string>& needles) {
     for (const auto& n : needles)
         if (text.find(n) != std::string_view::npos) return true;
@@ -109,12 +124,12 @@ bool Sensitive(const Doc& d, const Result& r) {
     auto below = List(d, target);
     if (!below.ok()) return true;
     for (const auto& e : below.value())
-        if (IsSecret(e.Path)) return true;
+        if (IsSecretLeaf(e)) return true;
     if (!r.Changed) return false;
     newLeaves after(d, r);
     if (!after.get()) return true;
     for (const auto& e : *after.get())
-        if (hasPrefix(d, e.Path, target) && IsSecret(e.Path)) return true;
+        if (hasPrefix(d, e.Path, target) && IsSecretLeaf(e)) return true;
     return false;
 }
 
@@ -122,8 +137,10 @@ std::set<int> secretLines(const std::vector<Entry>& leaves, int lineCount) {
     std::set<int> lines;
     for (size_t i = 0; i < leaves.size(); ++i) {
         const Entry& e = leaves[i];
-        if (!IsSecret(e.Path)) continue;
-        lines.insert(e.Line);
+        if (!IsSecretLeaf(e)) continue;
+        for (int l = e.Line; l <= std::max(e.Line, e.EndLine); ++l) lines.insert(l);
+        // A value with a line break also takes the lines up to the next leaf,
+        // whatever its editor says of its end.
         if (e.Value.find_first_of("\r\n") == std::string::npos) continue;
         int last = lineCount;
         for (size_t j = i + 1; j < leaves.size(); ++j) {
@@ -239,29 +256,31 @@ bool unescapeQuoted(std::string_view text, std::string* out) {
 }
 
 secretMatcher::secretMatcher(const std::vector<const std::vector<Entry>*>& leafLists) {
-    for (const auto* list : leafLists) {
-        for (const auto& e : *list) {
-            if (e.Value.empty() || !IsSecret(e.Path)) continue;
-            values.push_back(e.Value);
-            addForm(forms, e.Value);
-            addForm(forms, jsonEscaped(e.Value, false));
-            addForm(forms, jsonEscaped(e.Value, true));
-            std::string quoted = quoteValue(e.Value);
-            addForm(forms, quoted.substr(1, quoted.size() - 2));
-            std::string single;
-            for (char c : e.Value) single += c == '\'' ? std::string("''") : std::string(1, c);
-            addForm(forms, single);
-            size_t start = 0;
-            while (start <= e.Value.size()) {
-                size_t lf = e.Value.find('\n', start);
-                std::string_view line =
-                    std::string_view(e.Value).substr(start, lf == std::string::npos ? std::string::npos : lf - start);
-                if (line.ends_with('\r')) line.remove_suffix(1);
-                addForm(forms, std::string(unicode::trimSpace(line)));
-                if (lf == std::string::npos) break;
-                start = lf + 1;
-            }
-        }
+    for (const auto* list : leafLists)
+        for (const auto& e : *list)
+            if (IsSecretLeaf(e)) add(e.Value);
+}
+
+void secretMatcher::add(const std::string& value) {
+    if (value.empty()) return;
+    values.push_back(value);
+    addForm(forms, value);
+    addForm(forms, jsonEscaped(value, false));
+    addForm(forms, jsonEscaped(value, true));
+    std::string quoted = quoteValue(value);
+    addForm(forms, quoted.substr(1, quoted.size() - 2));
+    std::string single;
+    for (char c : value) single += c == '\'' ? std::string("''") : std::string(1, c);
+    addForm(forms, single);
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t lf = value.find('\n', start);
+        std::string_view line =
+            std::string_view(value).substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        addForm(forms, std::string(unicode::trimSpace(line)));
+        if (lf == std::string::npos) break;
+        start = lf + 1;
     }
 }
 
@@ -284,10 +303,22 @@ RedactedLines RedactedDiff(const Doc& d, const Result& r) {
     const auto oldSecret = secretLines(before.value(), static_cast<int>(splitLines(d.Data).size()));
     const auto newSecret = secretLines(*after.get(), static_cast<int>(splitLines(r.Out).size()));
     const secretMatcher m({&before.value(), after.get()});
+    urlPasswordLines oldURLs, newURLs;
+    secretMatcher passwords;
+    oldURLs.add(before.value(), &passwords);
+    newURLs.add(*after.get(), &passwords);
     RedactedLines out{DiffOf(d, r), true};
     for (auto& l : out.Lines) {
-        const auto& own = l.Sign == '+' ? newSecret : oldSecret;
-        if (own.count(l.Line) || secretText(l.Text) || m.match(l.Text)) l.Text = kSecretLineMask;
+        const bool added = l.Sign == '+';
+        const auto& own = added ? newSecret : oldSecret;
+        if (own.count(l.Line) || secretText(l.Text) || m.match(l.Text)) {
+            l.Text = kSecretLineMask;
+            continue;
+        }
+        l.Text = MaskURLPasswords(l.Text);
+        // A password the line still shows, in a spelling the URL reading
+        // does not follow (escapes), hides the whole line.
+        if ((added ? newURLs : oldURLs).lines.count(l.Line) && passwords.match(l.Text)) l.Text = kSecretLineMask;
     }
     return out;
 }

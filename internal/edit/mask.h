@@ -2,10 +2,11 @@
 //
 // Sensitive tells whether a write shows or changes the value of a secret key
 // (the caller then hides values and shows no diff). RedactedDiff masks every
-// diff line that could show a secret value: lines of secret leaves, lines
-// naming a secret key, and lines holding a secret value in any form the file
-// could spell it (plain, JSON-escaped, quoted with escapes, YAML
-// single-quoted, one line of a multi-line value).
+// diff line that could show a secret value: every line a secret leaf's key or
+// value text stands on, lines naming a secret key, and lines holding a secret
+// value in any form the file could spell it (plain, JSON-escaped, quoted with
+// escapes, YAML single-quoted, one line of a multi-line value). Of the other
+// lines it hides the passwords of URLs.
 #pragma once
 
 #include <set>
@@ -30,7 +31,9 @@ struct RedactedLines {
 };
 RedactedLines RedactedDiff(const Doc& d, const Result& r);
 
-// Line numbers that hold secret values, a multi-line value with all its lines.
+// Line numbers that hold secret values: each secret leaf's lines from its key
+// to the end of its value text; a value with a line break also up to the
+// next leaf.
 std::set<int> secretLines(const std::vector<Entry>& leaves, int lineCount);
 // Whether a word of the line is a secret key name.
 bool secretText(std::string_view line);
@@ -38,7 +41,11 @@ bool secretText(std::string_view line);
 // The values of the secret leaves of one diff and the forms they take in text.
 class secretMatcher {
 public:
+    secretMatcher() = default;
+    // The values of the secret leaves of the lists.
     explicit secretMatcher(const std::vector<const std::vector<Entry>*>& leafLists);
+    // One more value to look for.
+    void add(const std::string& value);
     // Whether the line shows one of the values.
     bool match(std::string_view line) const;
 

@@ -1,6 +1,7 @@
 #include "edit/output.h"
 
 #include "edit/secret.h"
+#include "edit/userinfo.h"
 #include "unicode/utf8.h"
 
 namespace edit {
@@ -100,9 +101,19 @@ std::string DisplayKey(const KeyPath& path) {
     return out;
 }
 
+std::string shownValue(std::string_view value, bool mask) {
+    if (!mask) return Printable(value);
+    return Printable(MaskURLPasswords(value));
+}
+
 std::string DisplayValue(const KeyPath& path, std::string_view value, int, std::string_view, bool mask) {
     if (mask && IsSecret(path) && !value.empty()) return "***";
-    return Printable(value);
+    return shownValue(value, mask);
+}
+
+std::string DisplayValue(const Entry& leaf, bool mask) {
+    if (mask && IsSecretLeaf(leaf) && !leaf.Value.empty()) return "***";
+    return shownValue(leaf.Value, mask);
 }
 
 std::string pad(std::string_view text, size_t width) {
@@ -119,7 +130,7 @@ std::string FormatEntries(const std::vector<Entry>& entries, bool mask) {
     size_t keyWidth = 0, valueWidth = 0;
     for (const auto& e : entries) {
         keys.push_back(DisplayKey(e.Path));
-        values.push_back(DisplayValue(e.Path, e.Value, e.Line, e.Tag, mask));
+        values.push_back(DisplayValue(e, mask));
         keyWidth = std::max(keyWidth, charCount(keys.back()));
         size_t vw = charCount(values.back());
         if (vw <= 40) valueWidth = std::max(valueWidth, vw);

@@ -29,10 +29,18 @@ std::vector<DiffLine> DiffOf(const Doc& d, const Result& r);
 
 std::string FormatDiff(const std::vector<DiffLine>& lines);
 
-// Columns of key, value and line; with mask, values of secret keys are "***".
+// Columns of key, value and line; with mask, values of secret keys are "***"
+// and passwords in URLs are hidden.
 std::string FormatEntries(const std::vector<Entry>& entries, bool mask);
 
+// A value as shown; with mask, "***" for a non-empty secret and the value
+// with its URL passwords hidden otherwise.
 std::string DisplayValue(const KeyPath& path, std::string_view value, int line, std::string_view tag, bool mask);
+// The same for a leaf, which may be secret through an alias too.
+std::string DisplayValue(const Entry& leaf, bool mask);
+// A value that is not secret by its key, as the masked side shows it: with
+// its URL passwords hidden (mask), or unchanged; quoted when Printable quotes.
+std::string shownValue(std::string_view value, bool mask);
 
 // The value unchanged, or quoted with escapes when it holds control
 // characters or line separators.

@@ -112,6 +112,20 @@ errs::Result<std::vector<Entry>> List(const Doc& d, const KeyPath& prefix) {
     return out;
 }
 
+namespace {
+
+// Whether the leaf at path, reached through an alias, is marked as an alias
+// of a secret; a leaf the listing cannot show counts as one.
+bool aliasOfSecret(const Doc& d, const KeyPath& path) {
+    const auto& leaves = d.model->Leaves();
+    if (!leaves.ok()) return true;
+    for (const auto& e : leaves.value())
+        if (e.Path == path) return e.AliasOfSecret;
+    return true;
+}
+
+}  // namespace
+
 errs::Result<GetResult> Get(const Doc& d, std::string_view key) {
     auto t = resolve(d, key);
     if (!t.ok()) return t.error();
@@ -122,6 +136,7 @@ errs::Result<GetResult> Get(const Doc& d, std::string_view key) {
     switch (n.value().kind) {
         case KindScalar:
             r.Leaf = Entry{r.target.Path, n.value().Value, n.value().Line, n.value().Tag};
+            if (n.value().ViaAlias) r.Leaf->AliasOfSecret = aliasOfSecret(d, r.target.Path);
             return r;
         case KindMap:
         case KindSeq: {

@@ -73,19 +73,25 @@ bool secretSegment(std::string_view segment) {
 }
 
 bool IsSecret(const KeyPath& path) {
+    // The names from the leaf upwards, list indexes left out.
+    const std::string* child = nullptr;  // the name below the current one, when joinable
     bool leafSeen = false;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const std::string& seg = *it;
+        if (index(seg)) continue;
+        const bool fileLike = seg.find('/') != std::string::npos || seg.find('\\') != std::string::npos;
         if (!leafSeen) {
-            if (index(seg)) continue;
             leafSeen = true;
             if (secretSegment(seg)) return true;
-            continue;
+        } else if (!fileLike) {
+            if (secretSegment(seg)) return true;
+            if (child && secretSegment(seg + "." + *child)) return true;
         }
-        if (seg.find('/') != std::string::npos || seg.find('\\') != std::string::npos) continue;
-        if (secretSegment(seg)) return true;
+        child = fileLike ? nullptr : &seg;
     }
     return false;
 }
+
+bool IsSecretLeaf(const Entry& leaf) { return leaf.AliasOfSecret || IsSecret(leaf.Path); }
 
 }  // namespace edit

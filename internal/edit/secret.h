@@ -6,14 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/backend.h"
 #include "edit/keypath.h"
 
 namespace edit {
 
-// A value is secret when its own name, or the name of any section above it, is
-// secret. List indexes are skipped; parents that look like file paths (holding
-// a slash or backslash) are not tested.
+// A value is secret when its own name, the name of any section above it, or a
+// parent and child name read as one word (api.key, private.key) is secret.
+// List indexes are skipped; parents that look like file paths (holding a slash
+// or backslash) are not tested, nor joined with their neighbours.
 bool IsSecret(const KeyPath& path);
+// A leaf is secret by its path, or because it is reached through an alias of
+// a secret node.
+bool IsSecretLeaf(const Entry& leaf);
 
 // Whether one key name is secret.
 bool secretSegment(std::string_view segment);

@@ -73,7 +73,8 @@ protected:
         auto leaves = doc_.Leaves();
         std::vector<Entry> out;
         out.reserve(leaves.size());
-        for (auto& l : leaves) out.push_back(Entry{std::move(l.Path), std::move(l.Value), l.Line, std::move(l.Tag)});
+        for (auto& l : leaves)
+            out.push_back(Entry{std::move(l.Path), std::move(l.Value), l.Line, std::move(l.Tag), l.EndLine});
         return out;
     }
 

@@ -370,6 +370,34 @@ TEST_F(Tools, NoResultShowsASecretValue) {
          {R"("key": "db.host", "value": "x")", R"("key": "Passwords.mail", "value": "y")", R"("key": "db.pwd")"},
          {"M6ail"},
          {"Pw7"}},
+        // Reached through an alias or a merge key.
+        {"a.yaml",
+         "password: &pw hunter2\ncopy: *pw\nbase: &b\n  user: bob\n  api_key: K9ey\nother:\n  <<: *b\n  port: 1\n"
+         "plain: x\n",
+         {R"("key": "plain", "value": "y")"},
+         {"hunter2", "K9ey"},
+         {}},
+        // Names split over two levels; multi-line values inside inline tables.
+        {"n.toml",
+         "api.key = \"sk-live-123\"\ndb = { password = \"\"\"hunter \\\n  tw0\"\"\", user = \"bob\" }\n"
+         "cfg = { token = \"\"\"x \\\n  \\u0074w1\"\"\", user = \"al\" }\nname = \"n\"\n",
+         {R"("key": "db.user", "value": "al")", R"("key": "cfg.user", "value": "bo")", R"("key": "name", "value": "m")",
+          R"("key": "api.key", "value": "k")"},
+         {"sk-live-123", "tw0", "\\u0074w1"},
+         {}},
+        {"n.ini", "[api]\nkey=sk4\n[app]\nname=n\n",
+         {R"("key": "app.name", "value": "x")", R"("key": "api.key", "value": "y")"},
+         {"sk4"},
+         {}},
+        {"n.yaml", "api:\n  key: sk-live-5\nhost: h\n", {R"("key": "host", "value": "x")"}, {"sk-live-5"}, {}},
+        // Passwords of URLs, also with JSON-escaped slashes.
+        {"u.json",
+         "{\n  \"db_url\": \"postgres://bob:Pg8pass@db.local/app\",\n  \"mirror\": \"https:\\/\\/ann:Mi9rr@m.local\\/x\",\n"
+         "  \"note\": \"a\"\n}\n",
+         {R"("key": "db_url", "value": "postgres://bob:Nw10@db/app")", R"("key": "mirror", "value": "x")",
+          R"("key": "note", "value": "b")"},
+         {"Pg8pass", "Mi9rr", "Nw10"},
+         {}},
     };
     auto check = [](const mcp::ToolResult& res, const Fixture& f) {
         for (const auto& s : f.hidden) EXPECT_EQ(res.text.find(s), std::string::npos) << s << " in:\n" << res.text;
@@ -389,7 +417,8 @@ TEST_F(Tools, NoResultShowsASecretValue) {
         };
         check(call(&brix::handlers::list, "{\"file\": " + q(path) + "}"), f);
         for (const char* key : {"db", "db.password", "tokens", "tokens.0", "auth", "flow", "multi", "password",
-                                "secrets", "Passwords", "db.pwd", "auth.bearer", "multi.password"})
+                                "secrets", "Passwords", "db.pwd", "auth.bearer", "multi.password", "copy", "other",
+                                "api", "api.key", "cfg", "db_url", "mirror"})
             check(call(&brix::handlers::get, "{\"file\": " + q(path) + ", \"key\": " + q(key) + "}"), f);
         size_t diffs = 0;
         for (const auto& w : f.writes) {
@@ -402,6 +431,41 @@ TEST_F(Tools, NoResultShowsASecretValue) {
         // Real writes report no secret either.
         for (const auto& w : f.writes) check(call(tool(w), "{\"file\": " + q(path) + ", " + w + ", \"no_backup\": true}"), f);
     }
+}
+
+// What stays readable around a hidden value, and the command line, which
+// shows everything.
+TEST_F(Tools, HiddenValuesKeepTheirSurroundings) {
+    const std::string alias = file("al.yaml", "password: &pw hunter2\ncopy: *pw\n");
+    EXPECT_EQ(call(&brix::handlers::list, "{\"file\": " + q(alias) + "}").text,
+              "password  ***  1. sor\ncopy      ***  2. sor\n");
+    EXPECT_EQ(call(&brix::handlers::get, "{\"file\": " + q(alias) + ", \"key\": \"copy\"}").text,
+              "copy = *** (2. sor, !!str)");
+
+    const std::string url = file("url.json", "{\"db_url\": \"postgres://bob:hunter2@db.local/app\"}\n");
+    EXPECT_EQ(call(&brix::handlers::list, "{\"file\": " + q(url) + "}").text,
+              "db_url  postgres://bob:***@db.local/app  1. sor\n");
+    EXPECT_EQ(call(&brix::handlers::set, "{\"file\": " + q(url) +
+                                             ", \"key\": \"db_url\", \"value\": \"postgres://bob:n3w@db/app\", "
+                                             "\"dry_run\": true}")
+                  .text,
+              "db_url: postgres://bob:***@db.local/app → postgres://bob:***@db/app (1. sor) – próba, nem írtam ki\n"
+              "-1: {\"db_url\": \"postgres://bob:***@db.local/app\"}\n+1: {\"db_url\": \"postgres://bob:***@db/app\"}\n");
+
+    const std::string multi = file("m.toml", "db = { password = \"\"\"hunter \\\n  two\"\"\", user = \"bob\" }\n");
+    EXPECT_EQ(call(&brix::handlers::set, "{\"file\": " + q(multi) + ", \"key\": \"db.user\", \"value\": \"al\", "
+                                                                     "\"dry_run\": true}")
+                  .text,
+              "db.user: bob → al (2. sor) – próba, nem írtam ki\n"
+              "-2: (titkos értéket tartalmazó sor – rejtve)\n+2: (titkos értéket tartalmazó sor – rejtve)\n");
+
+    std::ostringstream out, err;
+    EXPECT_EQ(brix::run({alias, "list"}, out, err), 0);
+    EXPECT_EQ(out.str(), "password  hunter2  1. sor\ncopy      hunter2  2. sor\n");
+    std::ostringstream out2;
+    EXPECT_EQ(brix::run({url, "set", "db_url", "postgres://bob:n3w@db/app", "--dry-run"}, out2, err), 0);
+    EXPECT_NE(out2.str().find("postgres://bob:hunter2@db.local/app → postgres://bob:n3w@db/app"), std::string::npos)
+        << out2.str();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "docs.h"
 #include "edit/mask.h"
+#include "edit/resolve.h"
 #include "edit/write.h"
 
 namespace {
@@ -53,6 +54,27 @@ TEST(RedactedDiff, NoLineShowsASecretInAnyForm) {
         {"INI neighbour stays readable", "c.ini", "[db]\npassword=x1y\nhost=h\n", "set", "db.host", "h2", "x1y",
          true},
         {"a line naming a secret key", "c.yaml", "a: 1\n", "set", "api_key", "visible", "visible", false},
+        // Every line a secret value's text stands on, whatever its spelling.
+        {"TOML inline table, line continuation", "c.toml",
+         "db = { password = \"\"\"hunter \\\n  two\"\"\", user = \"bob\" }\n", "set", "db.user", "al", "two", false},
+        {"TOML inline table, escaped continuation line", "c.toml",
+         "db = { password = \"\"\"hunter \\\n  \\u0074wo\"\"\", user = \"bob\" }\n", "set", "db.user", "al", "u0074wo",
+         false},
+        {"TOML literal multi-line string", "c.toml", "t = { token = '''a\nB3c''', n = 1 }\n", "set", "t.n", "2", "B3c",
+         false},
+        {"JSON value on the line below its key", "c.json",
+         "{\n  \"password\":\n    \"\\u0073k3\", \"user\": \"bob\"\n}\n", "set", "user", "al", "u0073k3", false},
+        // Aliases and split names make a value secret.
+        {"YAML mapping aliased with a secret inside", "c.yaml",
+         "base: &b\n  user: bob9\n  api_key: K\nother: *b\nnote: bob9\n", "set", "note", "n", "bob9", true},
+        {"TOML split name", "c.toml", "api.key = \"sk1\"\nnote = \"sk1\"\n", "set", "note", "x", "sk1", true},
+        {"INI split name", "c.ini", "[api]\nkey=sk2\n", "set", "api.key", "n3w", "sk2", false},
+        // URL passwords: only the password is hidden, or the whole line when
+        // an escape hides the URL's shape.
+        {"URL password in a neighbour's line", "c.json",
+         "{\"db_url\": \"postgres://bob:Pg8@h/app\", \"note\": \"a\"}\n", "set", "note", "b", "Pg8", true},
+        {"URL with an escaped @", "c.json", "{\n  \"u\": \"https://bob:Pw9\\u0040h/x\", \"n\": 1\n}\n", "set", "n", "2",
+         "Pw9", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +127,9 @@ TEST(Sensitive, WritesThatTouchSecretValues) {
         {"c.json", "{\"tokens\": [\"a\"]}\n", "append", "tokens", true},
         {"c.json", "{\"tags\": [\"a\"]}\n", "append", "tags", false},
         {"c.ini", "[auth]\nSecret=1\n", "unset", "auth.secret", true},
+        {"c.ini", "[api]\nkey=1\n", "set", "api.key", true},
+        {"c.toml", "api.key = 1\n", "set", "api.key", true},
+        {"c.toml", "api.url = 1\n", "set", "api.url", false},
     };
     for (const auto& c : cases) {
         auto d = doc(c.file, c.content);
@@ -140,6 +165,98 @@ TEST(Masking, HelpersOfTheMatcher) {
     EXPECT_TRUE(m.match("    line two"));
     EXPECT_TRUE(m.match("x = \"line one\\r\\nline two\""));
     EXPECT_FALSE(m.match("host: h"));
+}
+
+// What the masked side shows of each leaf: the value, "***", or the value
+// with its URL passwords hidden; unmasked, every value as it is.
+TEST(Masking, ShownValuesPerFormat) {
+    const std::string aliases =
+        "password: &pw hunter2\n"
+        "copy: *pw\n"
+        "base: &b\n  user: bob\n  api_key: K9\n"
+        "other:\n  <<: *b\n  port: 1\n"
+        "plain: &p\n  user: ann\n"
+        "use: *p\n"
+        "tokens: &t [t1]\n"
+        "again: *t\n"
+        "outer: &o\n  inner: *pw\n  name: n1\n"
+        "viaouter: *o\n"
+        "twice: &d 1\ntwice: 2\n"
+        "dup: *d\n";
+    const std::string split = "api:\n  key: sk-live-123\nprivate:\n  key: pk\nhost: h\n";
+    const std::string toml = "api.key = \"sk-live-123\"\n[client]\nsecret = \"c\"\nid = 1\n";
+    const std::string json = "{\"api\": {\"key\": \"sk\"}, \"db_url\": \"postgres://bob:pw@db.local/app\"}";
+    const struct {
+        const char* file;
+        std::string content;
+        const char* key;
+        const char* shown;
+    } cases[] = {
+        {"a.yaml", aliases, "copy", "***"},
+        {"a.yaml", aliases, "other.<<.user", "***"},  // the anchored mapping holds a secret
+        {"a.yaml", aliases, "other.<<.api_key", "***"},
+        {"a.yaml", aliases, "other.port", "1"},
+        {"a.yaml", aliases, "base.user", "bob"},
+        {"a.yaml", aliases, "use.user", "ann"},
+        {"a.yaml", aliases, "again.0", "***"},         // the anchored list's own name is secret
+        {"a.yaml", aliases, "viaouter.name", "***"},  // through a node that holds an alias of a secret
+        {"a.yaml", aliases, "outer.name", "n1"},
+        {"a.yaml", aliases, "dup", "***"},             // where the anchor stands is unknown: hidden
+        {"s.yaml", split, "api.key", "***"},
+        {"s.yaml", split, "private.key", "***"},
+        {"s.yaml", split, "host", "h"},
+        {"s.toml", toml, "api.key", "***"},
+        {"s.toml", toml, "client.id", "1"},
+        {"s.ini", "[api]\nkey=sk\n[app]\nkey=k\n", "api.key", "***"},
+        {"s.ini", "[api]\nkey=sk\n[app]\nkey=k\n", "app.key", "k"},
+        {"s.json", json, "api.key", "***"},
+        {"s.json", json, "db_url", "postgres://bob:***@db.local/app"},
+        {"u.yaml", "mirror: \"https://u:pq@h\\n\"\n", "mirror", "\"https://u:***@h\\n\""},  // masked, then quoted
+        {"u.yaml", "db_password: \"https://u:pq@h\"\n", "db_password", "***"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.key);
+        auto d = doc(c.file, c.content);
+        auto leaves = d.Leaves();
+        ASSERT_TRUE(leaves.ok()) << leaves.error().text();
+        const edit::Entry* leaf = nullptr;
+        for (const auto& e : leaves.value())
+            if (edit::JoinKey(e.Path) == c.key) leaf = &e;
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(edit::DisplayValue(*leaf, true), c.shown);
+        EXPECT_EQ(edit::DisplayValue(*leaf, false), edit::Printable(leaf->Value));
+        EXPECT_NE(edit::FormatEntries({*leaf}, true).find(std::string("  ") + c.shown + "  "), std::string::npos);
+        // A get of the key shows the same.
+        auto g = edit::Get(d, c.key);
+        ASSERT_TRUE(g.ok()) << g.error().text();
+        ASSERT_TRUE(g.value().Leaf);
+        EXPECT_EQ(edit::DisplayValue(*g.value().Leaf, true), c.shown);
+    }
+}
+
+// The lines each leaf's value text stands on, as the masking of diffs reads
+// them: from the key's line to the value's last.
+TEST(Masking, ValueLinesPerFormat) {
+    const struct {
+        const char* file;
+        std::string content;
+        std::vector<std::string> spans;  // key@Line-EndLine
+    } cases[] = {
+        {"c.json", "{\"a\":\n  \"x\", \"b\": [\n  1]}\n", {"a@1-2", "b.0@3-3"}},
+        {"c.toml", "a = \"\"\"x\ny\n\"\"\"\nb = { c = '''p\nq''', d = 1 }\ne = [\n  2]\n",
+         {"a@1-3", "b.c@4-5", "b.d@5-5", "e.0@7-7"}},
+        {"c.ini", "[s]\nk=v\n", {"s.k@2-0"}},
+        {"c.yaml", "a: |\n  x\n  y\nb: 1\n", {"a@1-3", "b@4-0"}},
+    };
+    for (const auto& c : cases) {
+        auto d = doc(c.file, c.content);
+        auto leaves = d.Leaves();
+        ASSERT_TRUE(leaves.ok()) << leaves.error().text();
+        std::vector<std::string> got;
+        for (const auto& e : leaves.value())
+            got.push_back(edit::JoinKey(e.Path) + "@" + std::to_string(e.Line) + "-" + std::to_string(e.EndLine));
+        EXPECT_EQ(got, c.spans) << c.file;
+    }
 }
 
 }  // namespace

@@ -34,4 +34,20 @@ TEST(SecretNames, Paths) {
     EXPECT_FALSE(edit::IsSecret({"0", "1"}));
 }
 
+// A secret name split over a parent and its child is read as one word.
+TEST(SecretNames, ParentAndChildReadTogether) {
+    const std::vector<edit::KeyPath> secret = {
+        {"api", "key"}, {"private", "key"}, {"client", "secret"}, {"Api", "Key"}, {"api", "0", "key"},
+        {"svc", "private", "key", "0"}, {"jel", "szó"}, {"x", "api", "key", "file"},
+    };
+    for (const auto& p : secret) EXPECT_TRUE(edit::IsSecret(p)) << edit::JoinKey(p);
+    const std::vector<edit::KeyPath> plain = {
+        {"api", "url"}, {"key", "api"}, {"user", "name"}, {"net", "bypass"}, {"map", "compass"},
+        {"db", "port"}, {"api", "x", "key"}, {"user_", "name"},
+        // A name that looks like a file path is joined with neither neighbour.
+        {"api", "C:/key", "x"}, {"C:/api", "key"}, {"projects", "C:/token", "name"},
+    };
+    for (const auto& p : plain) EXPECT_FALSE(edit::IsSecret(p)) << edit::JoinKey(p);
+}
+
 }  // namespace

@@ -104,3 +104,31 @@ TEST(YamlWalk, ModestAliasUseIsListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where each leaf's value text ends, and which leaves are reached through an
+// alias of a secret.
+TEST(YamlWalk, ValueEndsAndAliasesOfSecrets) {
+    auto b = edit::newYAMLBackend();
+    const std::string doc =
+        "lit: |\n  a\n  b\n"           // 1-3
+        "fold: >-\n  c\n\n# x\n"       // 4-7: a trailing blank line counts too
+        "plain: d\n  e\n"              // 8-9
+        "quoted: \"f \\\n  g\"\n"      // 10-11
+        "flow: {k: 'h\n  i', m: j}\n"  // 12-13
+        "below:\n  k\n"                // 14-15
+        "one: l\n"                     // 16
+        "pw: &p m\n"                   // 17
+        "alias: *p\n";                 // 18
+    auto leaves = b->Leaves(doc);
+    ASSERT_TRUE(leaves.ok()) << leaves.error().text();
+    std::vector<std::string> got;
+    for (const auto& e : leaves.value())
+        got.push_back(edit::JoinKey(e.Path) + "@" + std::to_string(e.Line) + "-" + std::to_string(e.EndLine) +
+                      (e.AliasOfSecret ? "!" : ""));
+    EXPECT_EQ(got, (std::vector<std::string>{"lit@1-3", "fold@4-6", "plain@8-9", "quoted@10-11", "flow.k@12-13",
+                                             "flow.m@13-0", "below@14-15", "one@16-0", "pw@17-0", "alias@18-0!"}));
+}
+
+}  // namespace
