@@ -23,6 +23,9 @@
 # Needs root, debootstrap and about 6 GB; takes long (a full build on a
 # bare machine): not for every CI run, but whenever the set-up changes.
 set -uo pipefail
+# The whole script is one function, read in full before it runs: editing the
+# file during a run of an hour does not change the running script.
+main() {
 cd "$(dirname "$0")/.."
 repo=$PWD
 host_ca=false keep=false skip_tests=false work=
@@ -44,6 +47,10 @@ mirror=$(apt-get indextargets --format '$(REPO_URI) $(CODENAME)' 'Created-By: Pa
          awk '$2 == "bookworm" { print $1; exit }')
 mirror=${mirror:-http://deb.debian.org/debian/}
 
+if findmnt -rn -o TARGET | grep -q "^$work/"; then
+  echo "something is still mounted below $work: unmount it first" >&2
+  exit 1
+fi
 rm -rf "$work"
 mkdir -p "$work"
 log=$work/log
@@ -83,7 +90,9 @@ package_count() { in_root "$1" "dpkg-query -W -f='\${db:Status-Status}\n' | grep
 
 make_root() {
   local root=$1
-  debootstrap --variant=minbase bookworm "$root" "$mirror" || return 1
+  # In a mount namespace of its own, so that the /proc and /sys it mounts
+  # inside the root go with it even when it is stopped half-way.
+  unshare --mount --propagation private debootstrap --variant=minbase bookworm "$root" "$mirror" || return 1
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   if $host_ca; then
     mkdir -p "$root/usr/local/share/ca-certificates"
@@ -186,3 +195,5 @@ echo "|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo "(full output: $log)"
 exit $failed
+}
+main "$@"
