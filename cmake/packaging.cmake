@@ -31,21 +31,41 @@ add_custom_command(
 add_custom_target(brix_manpage DEPENDS ${brix_man_page}.gz)
 add_dependencies(brix brix_manpage)
 
+# The Debian changelog, compressed as Debian wants it; it goes only into the
+# distribution package (a /usr prefix), not into a local install.
+set(brix_changelog ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${brix_changelog}
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${brix_changelog}
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
+  COMMENT "Compressing the Debian changelog")
+add_custom_target(brix_changelog DEPENDS ${brix_changelog})
+add_dependencies(brix brix_changelog)
+
 install(TARGETS brix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The licence notices travel with every copy of the program.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${brix_man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/completions/brix.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME brix)
-# zsh looks for completion from distribution packages in vendor-completions
-# under /usr, and for local additions (/usr/local) in site-functions.
+# An install under /usr is the distribution package's: zsh looks for its
+# completion in vendor-completions (local additions under /usr/local go to
+# site-functions), and it carries the Debian changelog.
 install(CODE "
   if(CMAKE_INSTALL_PREFIX MATCHES \"(^|/)usr/?$\")
+    set(brix_distribution_install TRUE)
     set(brix_zsh_dir vendor-completions)
   else()
+    set(brix_distribution_install FALSE)
     set(brix_zsh_dir site-functions)
   endif()
   file(INSTALL \"${CMAKE_SOURCE_DIR}/completions/_brix\"
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${brix_zsh_dir}\")
+  if(brix_distribution_install)
+    file(INSTALL \"${brix_changelog}\"
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+  endif()
 ")
 
 set(CPACK_GENERATOR DEB)

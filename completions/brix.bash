@@ -25,8 +25,10 @@ _brix_dequote()
 
 # Prints the keys of a file, one a line, that begin with $BRIX_KEY_PREFIX,
 # escaped for the shell unless $BRIX_KEY_RAW is set (the word being completed
-# opens a quote); with "lists" as the first argument the paths of its lists
-# instead. The rest of the arguments are the brix call that lists the file.
+# opens a quote): the full paths, then the short keys (the last name of a path
+# that no other value shares, as brix accepts it); with "lists" as the first
+# argument the paths of its lists instead. The rest of the arguments are the
+# brix call that lists the file.
 #
 # A listing row is "key  value  N. sor", the columns padded with spaces, so the
 # key ends at its first two spaces. A key shown with escapes (it holds a
@@ -49,7 +51,18 @@ _brix_keys()
             if (end < 2) next
             key = substr($0, 1, end - 1)
             if (key ~ /\\[^"\\]/) next
-            if (mode != "lists") { offer(key); next }
+            if (mode != "lists") {
+                offer(key)
+                full[key] = 1
+                # A quoted last segment may hold dots: no short key is read off it.
+                if (key !~ /"/) {
+                    name = key
+                    sub(/.*\./, "", name)
+                    if (name !~ /^(0|[1-9][0-9]*)$/ && name != key && !(name in count)) order[++names] = name
+                    count[name]++
+                }
+                next
+            }
             n = split(key, seg, ".")
             path = seg[1]
             for (j = 2; j <= n; j++) {
@@ -59,6 +72,10 @@ _brix_keys()
                 }
                 path = path "." seg[j]
             }
+        }
+        END {
+            for (i = 1; i <= names; i++)
+                if (count[order[i]] == 1 && !(order[i] in full)) offer(order[i])
         }'
 }
 

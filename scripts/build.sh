@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds build/brix and shows it on the sample file.
+# Installs what building brix needs, builds build/brix and shows it on the
+# sample file. The tests and what they need come with scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

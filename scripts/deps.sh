@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing brix need, if any is
-# missing, and the pinned npm packages of the MCP client tests. Pass "--ci" to
-# add what the sanitizer and fuzzing builds need.
+# Installs the Debian packages that building brix needs, if any is missing.
+#   scripts/deps.sh          what building and running brix needs
+#   scripts/deps.sh --tests  also what the tests need: googletest, benchmark,
+#                            the manual page and completion tools, the
+#                            Debian package tools, and Node.js 20 or newer
+#                            with the pinned MCP clients (npm ci in tests/mcp)
+#   scripts/deps.sh --ci     also what the sanitizer and fuzzing builds and
+#                            the package check need
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-build}
+case $mode in
+  build | --tests | --ci) ;;
+  *) echo "usage: scripts/deps.sh [--tests | --ci]" >&2; exit 2 ;;
+esac
 
-packages=(build-essential cmake ninja-build pkg-config libyaml-dev nlohmann-json3-dev
-          libtomlplusplus-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev)
-# The Debian package (cpack -G DEB: dpkg-shlibdeps, file) and the tests of the
-# manual page and of the shell completion.
-packages+=(dpkg-dev file groff-base bash-completion zsh)
-if [[ "${1:-}" == "--ci" ]]; then
-  packages+=(clang libclang-rt-dev)
+packages=(g++ cmake ninja-build pkg-config libyaml-dev nlohmann-json3-dev
+          libtomlplusplus-dev libutf8proc-dev)
+if [[ $mode != build ]]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # The Debian package (cpack -G DEB: dpkg-shlibdeps, file) and the tests of
+  # the manual page and of the shell completion.
+  packages+=(dpkg-dev file groff-base bash-completion zsh)
+  # npm fetches the MCP clients over HTTPS.
+  packages+=(ca-certificates)
+  if ! command -v npm >/dev/null; then packages+=(npm); fi
+fi
+if [[ $mode == --ci ]]; then
+  packages+=(clang libclang-rt-dev lintian)
 fi
 
 missing=()
@@ -20,23 +36,22 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-# Node.js runs the official MCP clients; a machine that has it keeps its own.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  missing+=(nodejs npm)
-fi
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   sudo_cmd=()
   if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
   "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+[[ $mode == build ]] && exit 0
 
-# The official MCP clients, exactly as pinned; installed again only when the lock file changed.
+# The official MCP clients, exactly as pinned, installed by the Node.js that
+# runs them; again only when the lock file changed.
+node=$(scripts/node.sh)
 lock=tests/mcp/package-lock.json
 stamp=tests/mcp/node_modules/.installed-package-lock.json
 if ! cmp -s "$lock" "$stamp"; then
-  echo "installing the MCP clients (npm ci in tests/mcp)"
-  (cd tests/mcp && npm ci --no-audit --no-fund --loglevel=error)
+  echo "installing the MCP clients (npm ci in tests/mcp, Node.js $("$node" --version))"
+  (cd tests/mcp && PATH="$(dirname "$node"):$PATH" npm ci --no-audit --no-fund)
   cp "$lock" "$stamp"
 fi

@@ -58,7 +58,11 @@ errs::Result<std::vector<std::string>> Kereso::DataConfigok() const {
     const std::string dir = platform::JoinPath(local.value(), kAdatMappa);
     auto entries = mappa(dir);
     if (!entries.ok()) {
-        if (errs::Is(entries.error(), platform::ErrNotExist)) return std::vector<std::string>{};
+        // A regular file in the folder's place also lists as "not found"
+        // (ENOTDIR): only a folder that is really absent is skipped.
+        if (errs::Is(entries.error(), platform::ErrNotExist) && FajlBizonyosanNincs(dir)) {
+            return std::vector<std::string>{};
+        }
         return errs::Errorf(msg::kAdatmappaNemJarhato, dir, entries.error());
     }
     std::vector<std::string> paths;

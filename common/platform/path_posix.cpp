@@ -68,7 +68,13 @@ bool PathWithin(std::string_view root, std::string_view path) {
     return p.starts_with(r);
 }
 
-std::string PathFromURIPath(std::string_view path) { return CleanPath("/" + std::string(path)); }
+// Appended rather than `"/" + std::string(path)`: GCC 12 at -O3 reports a
+// false -Wrestrict overlap in the inlined operator+.
+std::string PathFromURIPath(std::string_view path) {
+    std::string rooted(1, '/');
+    rooted += path;
+    return CleanPath(rooted);
+}
 
 std::optional<std::string> RemotePathFromURI(std::string_view, std::string_view) { return std::nullopt; }
 

@@ -166,6 +166,16 @@ TEST(Kereso, UnreadableDataFolderIsReportedAndOthersKept) {
     EXPECT_TRUE(errs::Is(got.err, platform::ErrPermission));
 }
 
+TEST(Kereso, DataFolderThatIsAFileIsReported) {
+    Machine m;
+    mkdirs(m.local);
+    m.dir.write("local/Claude-Data", "");
+    auto got = clientreg::Kereso{}.CelokFlaggel("");
+    EXPECT_TRUE(got.celok.empty());
+    const std::string dir = m.local + "/Claude-Data";
+    EXPECT_EQ(got.err.text().rfind("a Claude adatmappája nem járható be (" + dir + ")", 0), 0u) << got.err.text();
+}
+
 // Only a certain "does not exist" drops a candidate; any other failure to
 // look keeps it, so that reading it later reports the real cause.
 TEST(Kereso, ProbeFailuresKeepCandidates) {

@@ -78,7 +78,10 @@ expect_some "brix " mcp claude version help f.json f.ini sub
 expect "brix f.json " get set unset append insert list
 expect "brix f.json --dry-run " get set unset append insert list
 expect "brix f.json get server." server.host server.port server.tls
-expect "brix f.json unset " server.host server.port server.tls servers.0.host features.0 features.1 name
+expect "brix f.json unset " server.host server.port server.tls servers.0.host features.0 features.1 name port tls
+# Short keys: a name that only one value has; two values are named "host".
+expect "brix f.json set p" port
+expect "brix f.json get h" 
 expect "brix --dry-run f.json set --type int n" name
 expect "brix f.json append " servers features
 expect "brix f.json insert f" features
@@ -87,7 +90,7 @@ expect "brix f.json set name="
 expect "brix f.json set --format=" yaml json toml ini
 expect "brix f.json set --type " str int float bool
 expect "brix f.ini --encoding 12" 1250 1252
-expect "brix f.ini get " Halozat.Port Halozat.Nev
+expect "brix f.ini get " Halozat.Port Halozat.Nev Port Nev
 expect "brix ini.cfg get " 
 expect "brix --format ini ini.cfg get H" Halozat.Port Halozat.Nev
 expect "brix ini.cfg --format=ini get H" Halozat.Port Halozat.Nev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the program, its manual page and its completion files
-# in their places, and nothing else (no library, no test).
+# `cmake --install` puts the program, its manual page, its completion files and
+# its copyright notice in their places, and nothing else (no library, no test,
+# no Debian changelog outside the package).
 # Usage: install_file_list.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1
@@ -12,6 +13,7 @@ trap 'rm -rf "$prefix"' EXIT
 got=$(cd "$prefix" && find . -type f -o -type l | sort)
 want="./usr/local/bin/brix
 ./usr/local/share/bash-completion/completions/brix
+./usr/local/share/doc/brix/copyright
 ./usr/local/share/man/man1/brix.1.gz
 ./usr/local/share/zsh/site-functions/_brix"
 if [[ $got != "$want" ]]; then
@@ -21,4 +23,4 @@ if [[ $got != "$want" ]]; then
 fi
 "$prefix/usr/local/bin/brix" version >/dev/null
 gzip -t "$prefix/usr/local/share/man/man1/brix.1.gz"
-echo "cmake --install puts exactly the program, its manual page and its completion in place"
+echo "cmake --install puts exactly the program, its manual page, its completion and its copyright in place"

@@ -72,6 +72,16 @@ grep -qE "^\.TH BRIX 1 .*\"brix $version\"" "$page" || fail "the page's title li
 if command -v groff >/dev/null; then
   warnings=$(LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z "$page" 2>&1)
   [[ -z $warnings ]] || fail "groff warns about the page: $warnings"
+  # Every letter is drawn in a UTF-8 terminal, and in the C locale's ASCII
+  # output (with man-db's -mtty-char) a letter loses its accent rather than
+  # vanishing.
+  utf8=$(LC_ALL=C.UTF-8 groff -k -man -Tutf8 "$page" 2>/dev/null)
+  [[ $utf8 == *"kommentmegőrző YAML"* && $utf8 == *"fájl"* ]] ||
+    fail "groff -Tutf8 drops Hungarian letters"
+  ascii_warnings=$(LC_ALL=C groff -k -mtty-char -man -Tascii -ww -z "$page" 2>&1)
+  [[ -z $ascii_warnings ]] || fail "groff -Tascii misses glyphs: $ascii_warnings"
+  ascii=$(LC_ALL=C groff -k -mtty-char -man -Tascii "$page" 2>/dev/null | sed 's/.\x08//g')
+  [[ $ascii == *"kommentmegorzo YAML"* ]] || fail "groff -Tascii does not degrade ő to o"
 fi
 
 ((failures == 0)) && echo "the manual page agrees with brix help"

@@ -54,6 +54,8 @@ expect 'brix f.json ' get set unset append insert list
 expect 'brix f.json get server.' server.host server.port server.tls
 expect 'brix --dry-run f.json set --type int n' name
 expect 'brix f.json append ' servers features
+expect 'brix f.json set p' port
+expect 'brix f.json get h'
 expect 'brix f.json get server.port '
 expect 'brix f.json set name='
 expect 'brix f.json --type ' str int float bool
