@@ -36,9 +36,14 @@ std::string startLine(const roots::Roots& r, bool noClientRoots) {
                                        : "a kliens mappáit is elkérjük");
 }
 
-std::unique_ptr<mcp::Server> newMCPServer(handlers& h) {
-    auto server = std::make_unique<mcp::Server>(ServerIdentity(), Instructions());
-    for (const auto& spec : catalogue(h)) {
+std::unique_ptr<mcp::Server> newMCPServer(handlers& h, mcp::ServerOptions options) {
+    return newMCPServer(h, catalogue(h), std::move(options));
+}
+
+std::unique_ptr<mcp::Server> newMCPServer(handlers& h, const std::vector<toolSpec>& tools,
+                                          mcp::ServerOptions options) {
+    auto server = std::make_unique<mcp::Server>(ServerIdentity(), Instructions(), std::move(options));
+    for (const auto& spec : tools) {
         // The catalogue is fixed and valid; a refusal here is a bug worth
         // seeing at once.
         if (auto err = server->AddTool(newTool(spec), spec.handler)) errs::valueOfError(err);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brix/mcp_catalogue.h"
 #include "errs/errs.h"
 #include "mcp/server.h"
 #include "roots/roots.h"
@@ -23,6 +24,9 @@ errs::Result<mcpArgs> parseMCPArgs(const std::vector<std::string>& args);
 // The line written to standard error before serving.
 std::string startLine(const roots::Roots& r, bool noClientRoots);
 // The server with the identity, instructions and the ten tools bound to h.
-std::unique_ptr<mcp::Server> newMCPServer(handlers& h);
+std::unique_ptr<mcp::Server> newMCPServer(handlers& h, mcp::ServerOptions options = {});
+// The same with tools in place of the catalogue (a driver may fence them in).
+std::unique_ptr<mcp::Server> newMCPServer(handlers& h, const std::vector<toolSpec>& tools,
+                                          mcp::ServerOptions options);
 
 }  // namespace brix

@@ -5,7 +5,9 @@
 // every request) in one process; serves tools/list and tools/call with calls
 // running concurrently on a few worker threads; honours cancellation; and
 // fulfils a handler's input requests (the client's roots) itself on the older
-// revisions, while the newer one hands them to the client.
+// revisions, while the newer one hands them to the client with a one-time
+// request state. Either way a handler sees only answers to requests the
+// server itself made.
 #pragma once
 
 #include "mcp/call.h"

@@ -27,6 +27,15 @@ struct ServerOptions {
     // How many times one call may have its input requests fulfilled over the
     // older revisions before it fails.
     int maxInputRounds = 10;
+    // On the newer revision, how long the state handed out with an input
+    // request stays valid, and how many such states are kept at most (the
+    // oldest is forgotten first).
+    std::chrono::milliseconds requestStateLifetime{std::chrono::minutes(10)};
+    size_t maxRequestStates = 256;
+    // Runs every call to its end, or to its wait for the client, before the
+    // next line is read: for drivers that need the same output for the same
+    // input. A call that waits for its own cancellation would wait forever.
+    bool serialCalls = false;
     // When the input ends, how long running calls may still take to answer.
     std::chrono::milliseconds exitGrace{1000};
     // Where diagnostics go; standard error when empty.
@@ -46,9 +55,12 @@ struct Registry {
     std::unordered_map<std::string, size_t> toolIndex;
     std::map<std::string, NotificationHandler, std::less<>> notificationHandlers;
 
-    // Built once when serving starts.
+    // Built once when serving starts. The full identity goes out with the
+    // handshake and the discovery answer; every other result names the server
+    // without its icons, which would make each answer many times larger.
     Json toolsJson;
     Json serverInfoJson;
+    Json serverInfoMetaJson;
 
     const RegisteredTool* FindTool(const std::string& name) const;
 };

@@ -65,12 +65,15 @@ errs::Error Server::Run(LineInput& in, LineOutput& out) const {
     }
     auto registry = std::make_shared<Registry>(registry_);
     registry->serverInfoJson = ImplementationJson(registry->identity);
+    registry->serverInfoMetaJson = registry->serverInfoJson;
+    registry->serverInfoMetaJson.erase("icons");
     registry->toolsJson = Json::array();
     for (const auto& entry : registry->tools) registry->toolsJson.push_back(ToolJson(entry.tool));
 
     auto session = std::make_shared<Session>(std::move(registry), out);
     while (auto line = in.ReadLine()) {
         session->HandleLine(*line);
+        if (registry_.options.serialCalls) session->WaitIdle();
         if (session->OutputFailure()) break;
     }
     session->Finish();

@@ -42,7 +42,8 @@ constexpr size_t kMaxNesting = 512;
 Session::Session(std::shared_ptr<const Registry> registry, LineOutput& out)
     : registry_(std::move(registry)),
       writer_(out, registry_->options.log),
-      pool_(registry_->options.workers) {}
+      pool_(registry_->options.workers),
+      states_(registry_->options.maxRequestStates, registry_->options.requestStateLifetime) {}
 
 void Session::log(const std::string& line) const {
     if (registry_->options.log) registry_->options.log(line);
@@ -56,12 +57,12 @@ void Session::reply(const ReplyTo& to, const Json& response) {
     }
 }
 
-Json Session::modernResult(Json body) const {
+Json Session::modernResult(Json body, const Json& serverInfo) const {
     Json out = Json::object();
     out["resultType"] = "complete";
     for (auto& [name, value] : body.items()) out[name] = std::move(value);
     Json meta = Json::object();
-    meta[kMetaServerInfo] = registry_->serverInfoJson;
+    meta[kMetaServerInfo] = serverInfo;
     out["_meta"] = std::move(meta);
     return out;
 }
@@ -236,7 +237,7 @@ Json Session::discover() const {
     body["ttlMs"] = registry_->options.cacheTtlMs;
     body["cacheScope"] = "public";
     if (!registry_->instructions.empty()) body["instructions"] = registry_->instructions;
-    return modernResult(std::move(body));
+    return modernResult(std::move(body), registry_->serverInfoJson);
 }
 
 void Session::listTools(const Message& message, const Context& context, const ReplyTo& reply) {

@@ -15,6 +15,7 @@
 #include "mcp/line_io.h"
 #include "mcp/message.h"
 #include "mcp/registry.h"
+#include "mcp/request_states.h"
 #include "mcp/worker_pool.h"
 #include "mcp/writer.h"
 
@@ -31,6 +32,9 @@ public:
     // to stop. Returns once every call has answered or the grace has passed;
     // nothing is written afterwards.
     void Finish();
+    // Returns once no call is running or queued (a call waiting for the
+    // client's answer is not running).
+    void WaitIdle() { pool_.WaitIdle(); }
     errs::Error OutputFailure() const { return writer_.Failure(); }
 
 private:
@@ -63,12 +67,14 @@ private:
     void complete(const std::shared_ptr<Call>& call, const Json& response);
     void forgetOutgoingLocked(Call& call, bool tellClient);
     void reply(const ReplyTo& to, const Json& response);
-    Json modernResult(Json body) const;
+    Json modernResult(Json body, const Json& serverInfo) const;
+    Json modernResult(Json body) const { return modernResult(std::move(body), registry_->serverInfoMetaJson); }
     void log(const std::string& line) const;
 
     std::shared_ptr<const Registry> registry_;
     Writer writer_;
     WorkerPool pool_;
+    RequestStates states_;
 
     mutable std::mutex mu_;
     std::condition_variable drained_;

@@ -54,6 +54,10 @@ void Session::startCall(const Message& message, const Context& context, const Re
         if (!args->is_object()) return fail(code::InvalidParams, "az arguments mező nem JSON-objektum");
         request.arguments = *args;
     }
+    // Answers to input requests count only as replies to requests of ours. On
+    // the older revisions those are the server's own roots/list requests, whose
+    // answers arrive as responses (handleResponse), so answers a client puts
+    // into its call are never read.
     if (context.modern) {
         auto responses = params.find("inputResponses");
         if (responses != params.end()) {
@@ -68,6 +72,7 @@ void Session::startCall(const Message& message, const Context& context, const Re
     }
     call->tool = registry_->FindTool(request.name);
     if (!call->tool) return fail(code::InvalidParams, "ismeretlen eszköz: " + request.name);
+    if (context.modern) AdmitInputResponses(states_, request);
     call->key = message.id.dump();
     call->reply = reply;
     call->modern = context.modern;
@@ -136,11 +141,21 @@ void Session::answerInputModern(const std::shared_ptr<Call>& call, const InputRe
                                                       "a kliens nem jelezte a szükséges képességet", data}));
         return;
     }
+    // The answers will count only together with this state (see startCall).
+    RequestStates::Issued issued;
+    for (const auto& [key, req] : input.inputRequests) issued.keys.push_back(key);
+    issued.handlerState = input.requestState;
+    auto state = states_.Issue(call->request, std::move(issued));
+    if (!state.ok()) {
+        log("mcp: " + state.error().text());
+        complete(call, ErrorResponse(call->reply.id, internalError("nem készíthető kérésállapot")));
+        return;
+    }
     Json body = Json::object();
     body["resultType"] = "input_required";
     if (!requests.empty()) body["inputRequests"] = std::move(requests);
-    if (input.requestState) body["requestState"] = *input.requestState;
-    body["_meta"] = {{kMetaServerInfo, registry_->serverInfoJson}};
+    body["requestState"] = state.value();
+    body["_meta"] = {{kMetaServerInfo, registry_->serverInfoMetaJson}};
     complete(call, ResultResponse(call->reply.id, std::move(body)));
 }
 
@@ -189,18 +204,15 @@ void Session::handleResponse(const Message& message) {
     outgoing_.erase(it);
     auto call = answered.call;
     std::erase(call->waiting, message.id.get<int64_t>());
-    if (!message.error.is_null()) {
-        std::string text = message.error.is_object() && isText(message.error, "message")
-                               ? message.error["message"].get<std::string>()
-                               : message.error.dump();
-        forgetOutgoingLocked(*call, true);
-        completeLocked(call, ErrorResponse(call->reply.id,
-                                           internalError("a kliens hibával válaszolt a(z) " +
-                                                         answered.request["method"].get<std::string>() +
-                                                         " kérésre: " + text)));
-        return;
+    // A refusal (a client without roots answers -32601) is no answer: the
+    // handler runs again without it and decides what that means, so that the
+    // model reads the tool's own refusal rather than a protocol failure.
+    if (message.error.is_null()) {
+        call->collected[answered.key] = message.result;
+    } else {
+        log("mcp: a kliens hibával válaszolt a(z) " + answered.request["method"].get<std::string>() +
+            " kérésre: " + message.error.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
-    call->collected[answered.key] = message.result;
     if (!call->waiting.empty()) return;
     CallRequest again = call->request;
     again.inputResponses = std::move(call->collected);

@@ -13,6 +13,8 @@ struct WorkerPool::State {
     std::mutex mu;
     std::condition_variable work;
     std::condition_variable exited;
+    std::condition_variable idle;
+    int busy = 0;  // threads inside a job
     std::deque<std::function<void()>> jobs;
     bool stopping = false;
     int running = 0;  // threads not yet ended
@@ -28,10 +30,12 @@ void workLoop(const std::shared_ptr<WorkerPool::State>& state) {
         if (state->stopping) break;
         auto job = std::move(state->jobs.front());
         state->jobs.pop_front();
+        ++state->busy;
         lock.unlock();
         job();
         job = nullptr;  // release what the job holds outside the lock
         lock.lock();
+        if (--state->busy == 0 && state->jobs.empty()) state->idle.notify_all();
     }
     --state->running;
     state->exited.notify_all();
@@ -57,6 +61,11 @@ void WorkerPool::Post(std::function<void()> job) {
     state_->work.notify_one();
 }
 
+void WorkerPool::WaitIdle() {
+    std::unique_lock lock(state_->mu);
+    state_->idle.wait(lock, [&] { return state_->stopping || (state_->busy == 0 && state_->jobs.empty()); });
+}
+
 void WorkerPool::Shutdown(std::chrono::milliseconds grace) {
     std::deque<std::function<void()>> dropped;
     std::vector<std::thread> threads;
@@ -67,6 +76,7 @@ void WorkerPool::Shutdown(std::chrono::milliseconds grace) {
         state_->stopping = true;
         dropped.swap(state_->jobs);
         state_->work.notify_all();
+        state_->idle.notify_all();
         allEnded = state_->exited.wait_for(lock, grace, [&] { return state_->running == 0; });
         threads.swap(state_->threads);
     }

@@ -16,6 +16,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void Post(std::function<void()> job);
+    // Returns once no job is queued or running (at once after Shutdown).
+    void WaitIdle();
     // Drops the queued jobs and waits up to grace for the running ones; threads
     // still busy after that are let go and end on their own when their job returns.
     void Shutdown(std::chrono::milliseconds grace);

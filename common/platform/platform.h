@@ -7,4 +7,5 @@
 #include "platform/file_write.h"
 #include "platform/fs.h"
 #include "platform/oserror.h"
+#include "platform/random.h"
 #include "platform/stdio.h"

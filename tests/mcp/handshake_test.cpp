@@ -98,7 +98,10 @@ TEST(Modern, DiscoverMayComeFirstAndDescribesTheServer) {
     EXPECT_GE(result["ttlMs"].get<int64_t>(), 0);
     EXPECT_EQ(result["cacheScope"], "public");
     EXPECT_EQ(result["instructions"], kTestInstructions);
-    EXPECT_EQ(result["_meta"]["io.modelcontextprotocol/serverInfo"]["name"], "mcp-test-server");
+    // The discovery answer carries the whole identity, icon included.
+    Json info = result["_meta"]["io.modelcontextprotocol/serverInfo"];
+    EXPECT_EQ(info["name"], "mcp-test-server");
+    EXPECT_EQ(info["icons"][0]["src"].get<std::string>().rfind("data:image/svg+xml;base64,", 0), 0u);
 }
 
 TEST(Modern, LegacyOnlyMethodsAreUnknown) {
@@ -149,6 +152,22 @@ TEST(ToolsList, ModernListCarriesCachingAndIdentity) {
     EXPECT_TRUE(result["ttlMs"].is_number_integer());
     EXPECT_EQ(result["cacheScope"], "public");
     EXPECT_EQ(result["_meta"]["io.modelcontextprotocol/serverInfo"]["version"], "1.2.3");
+}
+
+// Every answer but discovery names the server without the icon, which would
+// make each of them many times larger.
+TEST(Modern, ResultsNameTheServerWithoutItsIcon) {
+    Harness h;
+    Json expected = Json::parse(
+        R"({"name":"mcp-test-server","version":"1.2.3","title":"Tesztszerver",)"
+        R"("description":"A keretrendszer tesztszervere – ékezetekkel."})");
+    Json list = h.Call(1, "tools/list", Modern())["result"];
+    Json call = h.Call(2, "tools/call", Modern({{"name", "echo"}, {"arguments", {{"text", "x"}}}}))["result"];
+    Json ask = h.Call(3, "tools/call", Modern({{"name", "needs_roots"}}, {{"roots", Json::object()}}))["result"];
+    ASSERT_EQ(ask["resultType"], "input_required");
+    for (const Json& result : {list, call, ask}) {
+        EXPECT_EQ(result["_meta"]["io.modelcontextprotocol/serverInfo"], expected) << result.dump();
+    }
 }
 
 TEST(ToolsList, UnknownCursorIsInvalidParams) {

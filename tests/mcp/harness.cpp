@@ -60,13 +60,19 @@ std::vector<std::string> CaptureOutput::All() {
 }
 
 Harness::Harness(mcp::ServerOptions options)
-    : server_(TestIdentity(), kTestInstructions, [&] {
+    : server_(std::make_unique<mcp::Server>(TestIdentity(), kTestInstructions, [&] {
           if (!options.log) options.log = [](std::string_view) {};
           return options;
-      }()) {
-    AddTestTools(server_, events);
+      }())) {
+    AddTestTools(*server_, events);
+    start();
+}
+
+Harness::Harness(std::unique_ptr<mcp::Server> server) : server_(std::move(server)) { start(); }
+
+void Harness::start() {
     runner_ = std::thread([this] {
-        auto err = server_.Run(in_, out_);
+        auto err = server_->Run(in_, out_);
         EXPECT_FALSE(err) << err.text();
         std::lock_guard lock(doneMu_);
         done_ = true;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,10 +46,12 @@ private:
     size_t taken_ = 0;
 };
 
-// A test server with the test tools, serving on its own thread.
+// A server serving on its own thread: the test server with the test tools,
+// or any server given.
 class Harness {
 public:
     explicit Harness(mcp::ServerOptions options = {});
+    explicit Harness(std::unique_ptr<mcp::Server> server);
     ~Harness();
 
     void SendLine(const std::string& line) { in_.Push(line); }
@@ -70,9 +73,11 @@ public:
     ToolEvents events;
 
 private:
+    void start();
+
     QueueInput in_;
     CaptureOutput out_;
-    mcp::Server server_;
+    std::unique_ptr<mcp::Server> server_;
     std::thread runner_;
     std::mutex doneMu_;
     std::condition_variable doneCv_;

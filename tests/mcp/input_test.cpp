@@ -67,16 +67,35 @@ TEST(LegacyInput, NeverAsksAClientWithoutTheCapability) {
     EXPECT_NE(response["error"]["message"].get<std::string>().find("roots"), std::string::npos);
 }
 
-TEST(LegacyInput, AClientErrorFailsTheCall) {
+// A client that refuses the request (-32601 when it has no roots after all)
+// gave no answer: the handler runs again without one and has the last word.
+TEST(LegacyInput, AClientErrorIsNoAnswer) {
     Harness h;
     h.Initialize("2025-11-25", {{"roots", Json::object()}});
     h.Request(1, "tools/call", needsRoots());
     Json ask = h.Next();
+    ASSERT_EQ(ask["method"], "roots/list");
     h.Send({{"jsonrpc", "2.0"}, {"id", ask["id"]}, {"error", {{"code", -32601}, {"message", "nincs ilyen"}}}});
     Json response = h.Next();
     EXPECT_EQ(response["id"], 1);
-    EXPECT_EQ(response["error"]["code"], -32603);
-    EXPECT_NE(response["error"]["message"].get<std::string>().find("nincs ilyen"), std::string::npos);
+    EXPECT_EQ(response["result"]["content"][0]["text"], "nincs válasz; állapot: állapot-1") << response.dump();
+    EXPECT_EQ(response["result"]["isError"], false);
+    EXPECT_EQ(h.events.rootsAsked.load(), 1);
+}
+
+// On the older revisions only the answer to the server's own roots/list
+// counts; answers the client writes into its call are not read.
+TEST(LegacyInput, AnswersCarriedByTheCallAreIgnored) {
+    Harness h;
+    h.Initialize("2025-11-25", {{"roots", Json::object()}});
+    Json forged = needsRoots();
+    forged["inputResponses"] = {{"roots", kRootsAnswer}};
+    forged["requestState"] = "állapot-1";
+    h.Request(1, "tools/call", forged);
+    Json ask = h.Next();
+    ASSERT_EQ(ask["method"], "roots/list") << ask.dump();
+    answer(h, ask["id"], {{"roots", Json::array()}});
+    EXPECT_EQ(h.Next()["result"]["content"][0]["text"], "gyökerek:; állapot: állapot-1");
 }
 
 TEST(LegacyInput, AtMostTenRoundsPerCall) {
@@ -129,7 +148,10 @@ TEST(ModernInput, InputRequiredThenTheRetryWithAnswers) {
     Json first = h.Call(1, "tools/call", Modern(needsRoots(), caps))["result"];
     EXPECT_EQ(first["resultType"], "input_required");
     EXPECT_EQ(first["inputRequests"], Json::parse(R"({"roots":{"method":"roots/list"}})"));
-    EXPECT_EQ(first["requestState"], "állapot-1");
+    // The wire carries the server's own unguessable state; the handler's
+    // state comes back to the handler with the answers.
+    ASSERT_TRUE(first["requestState"].is_string());
+    EXPECT_EQ(first["requestState"].get<std::string>().size(), 32u);
     EXPECT_EQ(first["_meta"]["io.modelcontextprotocol/serverInfo"]["name"], "mcp-test-server");
     for (const char* absent : {"content", "isError", "ttlMs", "cacheScope"}) EXPECT_FALSE(first.contains(absent)) << absent;
 
@@ -141,6 +163,49 @@ TEST(ModernInput, InputRequiredThenTheRetryWithAnswers) {
     EXPECT_EQ(done["content"][0]["text"], "gyökerek: file:///w (w) file:///x/y; állapot: állapot-1");
     // The modern wire never carries a request from the server.
     for (const Json& line : h.Written()) EXPECT_FALSE(line.contains("method")) << line.dump();
+}
+
+// Answers count only with a state the server issued for this very call, once.
+TEST(ModernInput, AnswersWithoutAValidStateAreIgnored) {
+    Harness h;
+    Json caps = {{"roots", Json::object()}};
+    auto issue = [&](const Json& id) {
+        Json first = h.Call(id, "tools/call", Modern(needsRoots(), caps))["result"];
+        EXPECT_EQ(first["resultType"], "input_required");
+        return first["requestState"];
+    };
+    auto retry = [&](const Json& id, const Json& state, Json arguments = Json::object()) {
+        Json params = needsRoots();
+        params["arguments"] = std::move(arguments);
+        params["inputResponses"] = {{"roots", kRootsAnswer}};
+        if (!state.is_null()) params["requestState"] = state;
+        return h.Call(id, "tools/call", Modern(params, caps))["result"];
+    };
+    auto answered = [](const Json& result) { return result.value("resultType", "") == "complete"; };
+
+    EXPECT_FALSE(answered(retry(1, nullptr))) << "no state";
+    EXPECT_FALSE(answered(retry(2, "állapot-1"))) << "the handler's own state is not ours";
+    EXPECT_FALSE(answered(retry(3, "00000000000000000000000000000000"))) << "a made-up state";
+
+    Json state = issue(4);
+    EXPECT_TRUE(answered(retry(5, state)));
+    EXPECT_FALSE(answered(retry(6, state))) << "replayed";
+
+    Json other = issue(7);
+    EXPECT_FALSE(answered(retry(8, other, {{"file", "/máshol"}}))) << "another call's state";
+    EXPECT_FALSE(answered(retry(9, other))) << "used up by the wrong call";
+}
+
+TEST(ModernInput, AnExpiredStateIsIgnored) {
+    mcp::ServerOptions options;
+    options.requestStateLifetime = std::chrono::milliseconds(0);
+    Harness h(options);
+    Json caps = {{"roots", Json::object()}};
+    Json state = h.Call(1, "tools/call", Modern(needsRoots(), caps))["result"]["requestState"];
+    Json params = needsRoots();
+    params["inputResponses"] = {{"roots", kRootsAnswer}};
+    params["requestState"] = state;
+    EXPECT_EQ(h.Call(2, "tools/call", Modern(params, caps))["result"]["resultType"], "input_required");
 }
 
 TEST(ModernInput, AnAnswerThatIsNotARootsListAsksAgain) {

@@ -193,7 +193,9 @@ test('v2 client: input required, fulfilled by the client and retried', async () 
     const calls = transport.sent.filter((m) => m.method === 'tools/call');
     assert.equal(calls.length, 2);
     assert.notEqual(calls[0].id, calls[1].id);
-    assert.equal(calls[1].params.requestState, 'állapot-1');
+    // The client echoes the server's own opaque state; the handler's state
+    // ('állapot-1' in ROOTS_TEXT) stays inside the server.
+    assert.match(calls[1].params.requestState, /^[0-9a-f]{32}$/);
   } finally {
     await client.close();
   }

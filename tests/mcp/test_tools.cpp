@@ -66,10 +66,11 @@ void AddTestTools(mcp::Server& server, ToolEvents& events) {
         });
 
     // Asks for the client's roots (with a request state to be echoed) and
-    // reports what came back.
+    // reports what came back; asked once and left without an answer, it says so.
     add(server, {"needs_roots", "", "Elkéri a kliens gyökereit, és felsorolja őket.", schema({}, {}), readOnly(), {}},
         [&events](const mcp::CallRequest& call) -> mcp::ToolOutcome {
             auto roots = call.RootsResponse("roots");
+            if (!roots && call.requestState) return mcp::ToolResult{"nincs válasz; állapot: " + *call.requestState, false};
             if (!roots) {
                 ++events.rootsAsked;
                 return mcp::InputRequired{{{"roots", {"roots/list", Json()}}}, "állapot-1"};
