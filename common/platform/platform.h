@@ -1,6 +1,7 @@
 // The operating-system layer: every call into the system goes through here.
 #pragma once
 
+#include "platform/dir.h"
 #include "platform/env.h"
 #include "platform/file.h"
 #include "platform/file_attr.h"
