@@ -101,7 +101,9 @@ TEST(ConfinedSave, AnythingSwappedInAfterTheCheckIsRefused) {
         EXPECT_TRUE(err.text().starts_with(s.file + ": ")) << err.text();
         EXPECT_EQ(readFile(s.lure), kOrig);
         EXPECT_EQ(listDir(s.outside.path()), std::vector<std::string>{"app.yaml"});
-        if (c.lureMayBeTheTarget) EXPECT_TRUE(errs::Is(err, filestore::ErrReplaced)) << err.text();
+        if (c.lureMayBeTheTarget) {
+            EXPECT_TRUE(errs::Is(err, filestore::ErrReplaced)) << err.text();
+        }
     }
 }
 

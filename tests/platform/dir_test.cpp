@@ -32,8 +32,9 @@ TEST(Dir, BeneathTheRootNoComponentIsALinkOrClimbs) {
         SCOPED_TRACE(c.rel);
         auto d = platform::Dir::OpenBeneath(root, c.rel);
         EXPECT_EQ(d.ok(), c.ok);
-        if (!d.ok() && std::string_view(c.rel) != "a/none") EXPECT_TRUE(errs::Is(d.error(), platform::ErrLinkInPath));
-        if (!d.ok() && std::string_view(c.rel) == "a/none") EXPECT_TRUE(errs::Is(d.error(), platform::ErrNotExist));
+        if (d.ok()) continue;
+        const bool missing = std::string_view(c.rel) == "a/none";
+        EXPECT_TRUE(errs::Is(d.error(), missing ? platform::ErrNotExist : platform::ErrLinkInPath)) << d.error().text();
     }
     // The root itself is opened as named, links and all.
     ASSERT_EQ(::symlink(root.c_str(), tmp.file("root-link").c_str()), 0);
