@@ -35,10 +35,23 @@ size_t lastContinuation(const doc& d, size_t anchor) {
     return at;
 }
 
+// The key whose style a new key copies: the section's last unindented key.
+// An indented line with "=" below such a key is, to other readers of the file,
+// one more line of its value (requires-dist =, then certifi>=2017.4.17), and a
+// new key written with its indentation would join that value too. Only when
+// every key is indented is the last one's indentation the section's own.
+size_t styleKey(const doc& d, const section& sec) {
+    for (auto it = sec.keys.rbegin(); it != sec.keys.rend(); ++it) {
+        const line l = d.bounds(*it);
+        if (l.ind == l.start) return *it;
+    }
+    return sec.keys.back();
+}
+
 // A new key line after the section's last key (and its continuation lines),
-// in that key's style; right after the header when the section has none.
+// in the style of its keys; right after the header when the section has none.
 splice planNewKey(const doc& d, const section& sec, const keyBytes& kb) {
-    const line anchor = d.bounds(asIndex(sec.keys.empty() ? sec.header : static_cast<ptrdiff_t>(sec.keys.back())));
+    const line anchor = d.bounds(sec.keys.empty() ? asIndex(sec.header) : styleKey(d, sec));
     const line after = sec.keys.empty() ? anchor : d.bounds(lastContinuation(d, sec.keys.back()));
     std::string text;
     if (!sec.keys.empty()) {

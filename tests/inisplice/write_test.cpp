@@ -48,6 +48,8 @@ TEST(Set, SplicesInTheFilesOwnStyle) {
         {"new key after unterminated header", "[s]", {"s", "b"}, "2", Encoding::Auto, "[s]\r\nb=2"},
         {"new key after continuation lines", "[m]\nclassifiers =\n    A\n\tB\n; c\nx\n", {"m", "n"}, "1",
          Encoding::Auto, "[m]\nclassifiers =\n    A\n\tB\nn = 1\n; c\nx\n"},
+        {"new key after continuation lines holding =", "[m]\nrequires-dist =\n    certifi>=2017.4.17\n  idna=2\n",
+         {"m", "n"}, "1", Encoding::Auto, "[m]\nrequires-dist =\n    certifi>=2017.4.17\n  idna=2\nn = 1\n"},
         {"new key after unterminated continuation", "[m]\r\nk=\r\n  A", {"m", "n"}, "1", Encoding::Auto,
          "[m]\r\nk=\r\n  A\r\nn=1"},
         {"new key goes to the addressed section", "[a]\nx=1\n[b]\ny=1\n", {"a", "z"}, "", Encoding::Auto,
