@@ -15,6 +15,14 @@ std::string JoinPath(const std::vector<std::string>& path, size_t count) {
     return out;
 }
 
+std::string ShortLabel(std::string_view label, size_t max) {
+    if (label.size() <= max) return std::string(label);
+    size_t cut = max;
+    // Back off continuation bytes so that no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(label.substr(0, cut)) + "…";
+}
+
 errs::Error CheckPath(const std::vector<std::string>& path, Segments rule) {
     if (path.empty()) return errs::New("üres kulcs");
     for (const std::string& seg : path) {

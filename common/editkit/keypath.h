@@ -17,6 +17,10 @@ namespace editkit {
 // editors' messages show a path: segments are not quoted.
 std::string JoinPath(const std::vector<std::string>& path, size_t count = SIZE_MAX);
 
+// A label cut to a readable length for a message: at most max bytes of it,
+// ending on a whole UTF-8 character, then "…"; a shorter label unchanged.
+std::string ShortLabel(std::string_view label, size_t max = 200);
+
 // What a segment must be beyond non-empty.
 enum class Segments { AnyBytes, ValidUTF8 };
 

@@ -1,5 +1,6 @@
 #include "yamlsplice/set.h"
 
+#include "editkit/keypath.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
@@ -40,8 +41,8 @@ errs::Result<Edit> insertBlock(const Doc& d, long afterLine, long indent, const 
     // Every new level is indented further, so the text grows with the square
     // of the depth; no configuration nests new keys this deep.
     if (segments.size() > static_cast<size_t>(maxLiteralDepth))
-        return errs::Errorf("%s: %w: az új kulcs túl mélyen ágyazott (legfeljebb %d új szint)", label, ErrUnsupported,
-                            maxLiteralDepth);
+        return errs::Errorf("%s: %w: az új kulcs túl mélyen ágyazott (legfeljebb %d új szint)",
+                            editkit::ShortLabel(label), ErrUnsupported, maxLiteralDepth);
     auto value = render(v, Style::Plain);
     if (!value.ok()) return errs::Errorf("%s: %w", label, value.error());
     std::string block;

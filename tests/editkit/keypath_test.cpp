@@ -69,4 +69,13 @@ TEST(EditkitPath, IndexRules) {
     }
 }
 
+TEST(ShortLabel, CutsLongLabelsOnWholeCharacters) {
+    EXPECT_EQ(editkit::ShortLabel("a.b", 3), "a.b");
+    EXPECT_EQ(editkit::ShortLabel("a.b.c", 3), "a.b…");
+    // "ő" is two bytes: a cut inside it backs off to before it.
+    EXPECT_EQ(editkit::ShortLabel("ab\xC5\x91" "c", 3), "ab…");
+    const std::string deep(120000, 'k');
+    EXPECT_EQ(editkit::ShortLabel(deep).size(), 200 + std::string("…").size());
+}
+
 }  // namespace
