@@ -18,6 +18,7 @@ inline constexpr const char* kTempACLFailed = "%s: a config jogosultsága nem vi
 inline constexpr const char* kWriteFailedWithBackup = "%w; az előző tartalom: %s";
 inline constexpr const char* kReadBackDiffers = "%s: a kiírt tartalom visszaolvasva eltér";
 inline constexpr const char* kPreviousContentAt = "; az előző tartalom: ";
+inline constexpr const char* kFoundContentAt = "; a fájlban talált tartalom: ";
 inline constexpr const char* kNotChanged = "%w; a fájl nem változott";
 inline constexpr const char* kCopyFailed = "az előző tartalom másolata nem készült el: %w; a fájl nem változott";
 inline constexpr const char* kBackupNotMoved = "%s: a mentés sikerült, de a biztonsági másolat nem került a helyére: %w; az előző tartalom: %s";
@@ -27,5 +28,8 @@ inline constexpr const char* kLeftoverRefused = "%s: egy megszakadt mentés elő
 // The complete previous content of a file while it is being overwritten in
 // place, beside it under this suffix; a kill leaves it behind for the user.
 inline constexpr const char* kRecoverySuffix = ".brix-elozo";
+// What a save found in the file instead of its own verified content (another
+// program wrote meanwhile), kept beside it under this suffix.
+inline constexpr const char* kFoundSuffix = ".brix-talalt";
 
 }  // namespace filestore::msg

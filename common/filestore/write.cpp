@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "filestore/filestore.h"
@@ -110,6 +111,20 @@ errs::Error keepPrevious(const Site& site, const platform::File& file, std::stri
     return {};
 }
 
+// The file's present content, durable beside it under the found name (or,
+// when that is taken, under its temporary name); the name for the message,
+// or nothing when it could not be kept.
+std::optional<std::string> keepFound(const Site& site, const platform::File& file) {
+    auto content = file.ReadAll();
+    if (!content.ok()) return std::nullopt;
+    auto info = file.Info();
+    auto copy = writeTemp(site, content.value(), (info.ok() ? info.value().mode : 0600) | 0200, &file);
+    if (!copy.ok()) return std::nullopt;
+    const bool named = !site.dir.RenameNoReplace(copy.value(), site.name + msg::kFoundSuffix);
+    (void)site.dir.Sync();
+    return named ? site.path + msg::kFoundSuffix : site.dir.PathOf(copy.value());
+}
+
 // Only the bytes from the first difference on are written (for equal lengths
 // only up to the last one); the rest already holds the right content.
 struct Span {
@@ -194,7 +209,13 @@ errs::Error inPlace(platform::File& file, const Site& site, std::string_view ori
     if (auto err = hook(Step::ReadBack)) return withPrevious(err, recovery);
     auto same = holds(file, data);
     if (!same.ok()) return withPrevious(fileErr(path, same.error(), false), recovery);
-    if (!same.value()) return errs::New(errs::Sprintf(msg::kReadBackDiffers, path) + msg::kPreviousContentAt + recovery);
+    if (!same.value()) {
+        // Someone else wrote meanwhile: what stands in the file now is kept
+        // too, so that neither their version nor the previous one is lost.
+        std::string text = errs::Sprintf(msg::kReadBackDiffers, path) + msg::kPreviousContentAt + recovery;
+        if (auto found = keepFound(site, file)) text += msg::kFoundContentAt + *found;
+        return errs::New(std::move(text));
+    }
 
     if (auto err = hook(Step::Finish)) return err;
     if (auto err = finish(site, copyIsBackup)) {

@@ -180,6 +180,26 @@ TEST(ForeignChange, InsideTheWindowIsNeverOverwritten) {
     }
 }
 
+// Another program writes after brix's last write and before its read-back:
+// neither the previous content nor the other program's version is lost.
+TEST(OtherWriter, ForeignBytesAtTheReadBackAreKeptBesideTheCopy) {
+    testsupport::TempDir dir;
+    const std::string path = dir.write("app.yaml", kOrig);
+    const std::string foreign = "foreign: edit\n";
+    auto hook = at(Step::ReadBack, 1, [&] {
+        dir.write("app.yaml", foreign);
+        return errs::Error();
+    });
+    auto err = filestore::writeFileWith(path, kOrig, kNew, backupOpts(true), hook);
+    ASSERT_TRUE(err);
+    const std::string recovery = filestore::RecoveryPath(path);
+    EXPECT_EQ(err.text(), path + ": a kiírt tartalom visszaolvasva eltér; az előző tartalom: " + recovery +
+                              "; a fájlban talált tartalom: " + path + ".brix-talalt");
+    EXPECT_EQ(readFile(recovery), kOrig);
+    EXPECT_EQ(readFile(path + ".brix-talalt"), foreign);
+    EXPECT_TRUE(fstest::tempFiles(dir.path()).empty());
+}
+
 void expectNothingChanged(const testsupport::TempDir& dir, const std::string& path, const std::string& orig) {
     EXPECT_EQ(readFile(path), orig);
     EXPECT_EQ(readFile(path + ".bak"), kOlderBackup);
