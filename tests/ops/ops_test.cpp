@@ -129,7 +129,9 @@ TEST_F(Ops, MaskingIsThePolicys) {
             const std::string got = c.verb == ops::Verb::List ? o.listing : c.value ? o.report : o.shown;
             const std::string& want = masked ? c.toolText : c.cliText;
             EXPECT_NE(got.find(want), std::string::npos) << c.key << " masked=" << masked << ": " << got;
-            if (masked) EXPECT_EQ(got.find("hunter2"), std::string::npos) << got;
+            if (masked) {
+                EXPECT_EQ(got.find("hunter2"), std::string::npos) << got;
+            }
         }
     }
     // A dry run's diff: whole on the command line, none for a write that
