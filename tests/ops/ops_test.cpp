@@ -136,20 +136,15 @@ TEST_F(Ops, MaskingIsThePolicys) {
     }
     // A dry run's diff: whole on the command line, none for a write that
     // touches a secret under the tools, masked lines otherwise.
-    ops::Request secret = cli(ops::Verb::Set, s, "db.password");
-    secret.value = std::string("n3w");
-    secret.dryRun = true;
-    auto shown = run(secret);
-    ASSERT_TRUE(shown.diff);
-    EXPECT_EQ(edit::FormatDiff(*shown.diff), "-2:   password: hunter2\n+2:   password: n3w\n");
-    secret.policy = ops::BelowRoots(roots);
-    EXPECT_FALSE(run(secret).diff);
-    ops::Request url = tool(ops::Verb::Set, s, "port");
-    url.value = std::string("2");
-    url.dryRun = true;
-    auto other = run(url);
-    ASSERT_TRUE(other.diff);
-    EXPECT_EQ(edit::FormatDiff(*other.diff), "-4: port: 1\n+4: port: 2\n");
+    auto diff = [](ops::Request r, const char* value) {
+        r.value = std::string(value);
+        r.dryRun = true;
+        auto lines = run(r).diff;
+        return lines ? edit::FormatDiff(*lines) : "(none)";
+    };
+    EXPECT_EQ(diff(cli(ops::Verb::Set, s, "db.password"), "n3w"), "-2:   password: hunter2\n+2:   password: n3w\n");
+    EXPECT_EQ(diff(tool(ops::Verb::Set, s, "db.password"), "n3w"), "(none)");
+    EXPECT_EQ(diff(tool(ops::Verb::Set, s, "port"), "2"), "-4: port: 1\n+4: port: 2\n");
     EXPECT_EQ(readFile(s), "db:\n  password: hunter2\n  url: postgres://u:pw9@h/x\nport: 1\n");
 }
 
@@ -164,7 +159,8 @@ TEST_F(Ops, MissingFiles) {
         std::string want;  // empty: created
     } cases[] = {
         {true, ops::Verb::Set, false, gone + ": a fájl nem létezik (új fájl létrehozásához: --create)"},
-        {false, ops::Verb::Set, false, gone + ": a fájl nem létezik"},
+        // Below the roots the policy refuses it before any load.
+        {false, ops::Verb::Set, false, gone + ": a fájl nem létezik (az MCP-mód nem hoz létre fájlt)"},
         {true, ops::Verb::Append, false, gone + ": a fájl nem létezik"},
         {true, ops::Verb::Unset, false, gone + ": a fájl nem létezik"},
         {true, ops::Verb::Get, false, gone + ": a fájl nem létezik"},
