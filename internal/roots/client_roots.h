@@ -38,8 +38,6 @@ public:
     // The client says its folders changed: forget them until the next ask.
     void rootsValtozott();
 
-    bool Off() const { return off_; }
-
 private:
     Roots& roots_;
     const bool off_;
