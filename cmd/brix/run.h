@@ -17,7 +17,4 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& d
 // 2 for a usage error, else 1.
 int fail(std::ostream& diag, const errs::Error& err);
 
-// A file command: options, command selection and its handler.
-errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out, std::ostream& diag);
-
 }  // namespace brix

@@ -18,9 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "brix/mcp_catalogue.h"
-#include "brix/mcp_command.h"
-#include "brix/mcp_handlers.h"
+#include "brix/mcp/catalogue.h"
+#include "brix/mcp/command.h"
+#include "brix/mcp/args.h"
+#include "brix/mcp/handlers.h"
 #include "mcp/mcp.h"
 #include "platform/env.h"
 #include "platform/file.h"

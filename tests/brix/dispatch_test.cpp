@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "brix/options.h"
+#include "brix/cli/options.h"
 #include "brix/run.h"
 #include "brix/usage.h"
 

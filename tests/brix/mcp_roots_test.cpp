@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "brix/mcp_handlers.h"
+#include "brix/mcp/handlers.h"
 #include "support/process.h"
 
 namespace {

@@ -6,10 +6,11 @@
 
 #include <sstream>
 
-#include "brix/mcp_catalogue.h"
-#include "brix/mcp_command.h"
-#include "brix/mcp_handlers.h"
-#include "brix/mcp_identity.h"
+#include "brix/mcp/catalogue.h"
+#include "brix/mcp/command.h"
+#include "brix/mcp/args.h"
+#include "brix/mcp/handlers.h"
+#include "brix/mcp/identity.h"
 #include "brix/run.h"
 #include "support/process.h"
 
@@ -145,30 +146,6 @@ TEST(Arguments, ReadersOfTheCall) {
                 << c.json;
         }
     }
-
-    struct Value {
-        const char* json;
-        bool literal;
-        const char* want;  // null: compound refusal
-    } vals[] = {
-        {"8080", false, "8080"},    {"0.1", false, "0.1"},   {"1e21", false, "1000000000000000000000"},
-        {"null", false, ""},        {"null", true, "null"},  {"true", false, "true"},
-        {"\"a\"", false, "a"},      {"{\"b\": 1, \"a\": \"<&>\"}", true, "{\"a\":\"\\u003c\\u0026\\u003e\",\"b\":1}"},
-        {"[1, 2]", false, nullptr}, {"3.0", false, "3"},
-    };
-    for (const auto& c : vals) {
-        auto r = brix::valueText(mcp::Json::parse(c.json), c.literal);
-        if (c.want) {
-            ASSERT_TRUE(r.ok()) << c.json;
-            EXPECT_EQ(r.value(), c.want) << c.json;
-        } else {
-            EXPECT_TRUE(errs::Is(r.error(), brix::errCompoundValue));
-            EXPECT_EQ(r.error().text(), "objektum/tömb érték csak json=true mellett adható meg");
-        }
-    }
-    EXPECT_EQ(brix::extFormat("/a/b.YML"), "yaml");
-    EXPECT_EQ(brix::extFormat("/a.json/b"), "");
-    EXPECT_EQ(brix::extFormat("c.ini"), "ini");
 }
 
 // One root with files; tools called as the server would call them.

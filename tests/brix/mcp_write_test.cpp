@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "brix/mcp_handlers.h"
+#include "brix/mcp/handlers.h"
 #include "support/process.h"
 
 namespace {

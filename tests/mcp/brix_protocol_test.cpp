@@ -3,8 +3,8 @@
 // the server's icon travels only with the handshake and discovery.
 #include <gtest/gtest.h>
 
-#include "brix/mcp_command.h"
-#include "brix/mcp_handlers.h"
+#include "brix/mcp/command.h"
+#include "brix/mcp/handlers.h"
 #include "harness.h"
 #include "support/process.h"
 

@@ -1,6 +1,6 @@
-#include "brix/mcp_catalogue.h"
+#include "brix/mcp/catalogue.h"
 
-#include "brix/mcp_handlers.h"
+#include "brix/mcp/handlers.h"
 
 namespace brix {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brix/mcp_catalogue.h"
+#include "brix/mcp/catalogue.h"
 #include "errs/errs.h"
 #include "mcp/server.h"
 #include "roots/roots.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brix/options.h"
+#include "brix/cli/options.h"
 #include "errs/errs.h"
 
 namespace brix {
@@ -25,7 +25,8 @@ struct insertArguments {
 errs::Result<keyValue> setArgs(const std::string& command, const std::vector<std::string>& args);
 // insert: exactly "<kulcs> <index> <érték>".
 errs::Result<insertArguments> insertArgs(const std::vector<std::string>& args);
-// The normalised forced type ("" when none).
-errs::Result<std::string> writeType(const cliOptions& opts);
+// A --type that names no type. (What it names, and whether it may stand
+// beside --json, the operation decides.)
+errs::Error checkTypeGiven(const cliOptions& opts);
 
 }  // namespace brix

@@ -1,4 +1,4 @@
-#include "brix/cmdargs.h"
+#include "brix/cli/cmdargs.h"
 
 #include "brix/usage_error.h"
 #include "edit/keypath.h"
@@ -45,15 +45,11 @@ errs::Result<insertArguments> insertArgs(const std::vector<std::string>& args) {
     return insertArguments{args[0], idx, args[2]};
 }
 
-errs::Result<std::string> writeType(const cliOptions& opts) {
+errs::Error checkTypeGiven(const cliOptions& opts) {
+    if (!opts.typeSet) return {};
     auto t = edit::ParseType(opts.typ);
-    if (!t.ok()) return newUsageError(t.error().text());
-    if (opts.typeSet && t.value().empty())
-        return newUsageError("a --type után meg kell adni a típust (str, int, float, bool)");
-    if (opts.json && opts.typeSet)
-        return newUsageError(
-            "a --json és a --type együtt nem adható meg (a JSON-literál maga hordozza a típusát)");
-    return t.value();
+    if (t.ok() && t.value().empty()) return newUsageError("a --type után meg kell adni a típust (str, int, float, bool)");
+    return {};
 }
 
 }  // namespace brix

@@ -1,8 +1,8 @@
-#include "brix/reports.h"
+#include "ops/report.h"
 
 #include "edit/output.h"
 
-namespace brix {
+namespace ops {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string unsetMessage(const edit::Result& r) {
     return errs::Sprintf("%s: nincs ilyen kulcs, nincs mit törölni", key);
 }
 
-}  // namespace brix
+}  // namespace ops

@@ -1,4 +1,4 @@
-#include "brix/mcp_identity.h"
+#include "brix/mcp/identity.h"
 
 #include "brix/usage.h"
 

@@ -1,6 +1,6 @@
-#include "brix/claude_command.h"
+#include "brix/claude/command.h"
 
-#include "brix/claude_messages.h"
+#include "brix/claude/messages.h"
 #include "brix/subcommands.h"
 #include "clientreg/naplo.h"
 #include "clientreg/szoveg.h"

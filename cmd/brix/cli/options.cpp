@@ -1,4 +1,4 @@
-#include "brix/options.h"
+#include "brix/cli/options.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 // `brix mcp`: the MCP server over standard input and output.
-#include "brix/mcp_command.h"
+#include "brix/mcp/command.h"
 
-#include "brix/mcp_catalogue.h"
-#include "brix/mcp_handlers.h"
-#include "brix/mcp_identity.h"
+#include "brix/mcp/catalogue.h"
+#include "brix/mcp/handlers.h"
+#include "brix/mcp/identity.h"
 #include "brix/run.h"
 #include "brix/subcommands.h"
 #include "brix/usage.h"

@@ -1,11 +1,10 @@
 #include <array>
 
-#include "brix/cmdargs.h"
-#include "brix/commands.h"
-#include "brix/options.h"
-#include "brix/run.h"
+#include "brix/cli/cmdargs.h"
+#include "brix/cli/commands.h"
+#include "brix/cli/options.h"
+#include "brix/subcommands.h"
 #include "brix/usage_error.h"
-#include "edit/errors.h"
 #include "unicode/utf8.h"
 
 namespace brix {
@@ -19,13 +18,6 @@ bool reserved(const std::string& arg) {
     for (auto w : reservedWords)
         if (lower == w) return true;
     return false;
-}
-
-// A few edit-core refusals are mistakes in the call itself.
-errs::Error usageForCallMistakes(const errs::Error& err) {
-    if (errs::Is(err, edit::ErrJSONOnly) || errs::Is(err, edit::ErrINIType) || errs::Is(err, edit::ErrNoList))
-        return newUsageError(err.text());
-    return err;
 }
 
 constexpr const char* readOnlyOptions =
@@ -49,44 +41,45 @@ errs::Error runCLI(const std::vector<std::string>& args, std::ostream& out, std:
     std::string command = pos.size() > 1 ? unicode::toLower(pos[1]) : "list";
     std::vector<std::string> cargs;
     if (pos.size() > 2) cargs.assign(pos.begin() + 2, pos.end());
+    auto request = [&](ops::Verb verb) { return fileRequest(verb, file, opts, diag); };
 
     if (command == "list") {
         if (anyWriteOption(opts)) return newUsageError(readOnlyOptions);
-        return cmdList(file, opts, out, diag);
+        return runCommand(request(ops::Verb::List), out);
     }
     if (command == "get") {
         if (anyWriteOption(opts)) return newUsageError(readOnlyOptions);
         if (cargs.size() != 1) return newUsageError("használat: brix <fájl> get <kulcs>");
-        return cmdGet(file, cargs[0], opts, out, diag);
+        auto req = request(ops::Verb::Get);
+        req.key = cargs[0];
+        return runCommand(req, out);
     }
     if (command == "unset") {
         if (opts.create || opts.typeSet || opts.json)
             return newUsageError("a --create, a --type és a --json csak a set/append/insert mellett értelmes");
         if (cargs.size() != 1) return newUsageError("használat: brix <fájl> unset <kulcs>");
-        return cmdUnset(file, cargs[0], opts, out, diag);
+        auto req = request(ops::Verb::Unset);
+        req.key = cargs[0];
+        return runCommand(req, out);
     }
     if (command == "set" || command == "append") {
         auto kv = setArgs(command, cargs);
         if (!kv.ok()) return kv.error();
-        auto typ = writeType(opts);
-        if (!typ.ok()) return typ.error();
-        if (command == "set")
-            return usageForCallMistakes(cmdSet(file, kv.value().key, kv.value().value, typ.value(), opts, out, diag));
-        if (opts.create)
-            return newUsageError(
-                "a --create csak a set mellett értelmes (az append meglévő listához fűz elemet)");
-        return usageForCallMistakes(cmdAppend(file, kv.value().key, kv.value().value, typ.value(), opts, out, diag));
+        if (auto err = checkTypeGiven(opts)) return err;
+        auto req = request(command == "set" ? ops::Verb::Set : ops::Verb::Append);
+        req.key = kv.value().key;
+        req.value = kv.value().value;
+        return runCommand(req, out);
     }
     if (command == "insert") {
         auto ia = insertArgs(cargs);
         if (!ia.ok()) return ia.error();
-        auto typ = writeType(opts);
-        if (!typ.ok()) return typ.error();
-        if (opts.create)
-            return newUsageError(
-                "a --create csak a set mellett értelmes (az insert meglévő listába szúr be elemet)");
-        return usageForCallMistakes(
-            cmdInsert(file, ia.value().key, ia.value().index, ia.value().value, typ.value(), opts, out, diag));
+        if (auto err = checkTypeGiven(opts)) return err;
+        auto req = request(ops::Verb::Insert);
+        req.key = ia.value().key;
+        req.index = ia.value().index;
+        req.value = ia.value().value;
+        return runCommand(req, out);
     }
     return newUsageError(
         "ismeretlen parancs; a fájl után: get, set, unset, append vagy insert (vagy semmi a listához)");
