@@ -7,6 +7,7 @@
 #include <string>
 
 #include "yamlsplice/document.h"
+#include "yamlsplice/leaves.h"
 #include "yamlsplice/yamlsplice.h"
 
 namespace {
@@ -74,9 +75,43 @@ void BM_Parse(benchmark::State& state) {
 void BM_Leaves(benchmark::State& state) {
     const std::string& s = sample(state.range(0));
     for (auto _ : state) {
-        auto r = yamlsplice::Leaves(s);
+        auto r = yamlsplice::settableLeaves(s);
         if (!r.ok()) state.SkipWithError(r.error().text().c_str());
         benchmark::DoNotOptimize(r);
+    }
+    report(state, s.size());
+}
+
+// What a listing reads: the document parsed once, then every leaf with list
+// elements and alias expansions, a secret test asked about the anchors.
+void BM_Listing(benchmark::State& state) {
+    const std::string& s = sample(state.range(0));
+    for (auto _ : state) {
+        auto d = yamlsplice::Document::Parse(s);
+        if (!d.ok()) {
+            state.SkipWithError(d.error().text().c_str());
+            break;
+        }
+        auto r = d.value().Leaves([](const yamlsplice::Path& p) { return !p.empty() && p.back() == "pw"; });
+        if (!r.ok()) state.SkipWithError(r.error().text().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    report(state, s.size());
+}
+
+// A lookup of one key of every service, as short-key resolution does.
+void BM_Lookups(benchmark::State& state) {
+    const std::string& s = sample(state.range(0));
+    for (auto _ : state) {
+        auto d = yamlsplice::Document::Parse(s);
+        if (!d.ok()) {
+            state.SkipWithError(d.error().text().c_str());
+            break;
+        }
+        for (size_t i = 0;; ++i) {
+            auto f = d.value().Lookup({"services", "svc" + std::to_string(i), "port"});
+            if (!f.ok() || f.value().Kind == yamlsplice::KindNone) break;
+        }
     }
     report(state, s.size());
 }
@@ -106,8 +141,8 @@ void BM_Unset(benchmark::State& state) {
 
 void BM_Append(benchmark::State& state) {
     run(state, [](const std::string& s) {
-        return yamlsplice::insertElem(s, {"services", "svc3", "env"}, 0, true,
-                                      yamlsplice::Value(yamlsplice::Raw{R"({"name": "X", "value": "y"})"}));
+        return yamlsplice::Insert(s, {"services", "svc3", "env"}, 0, true,
+                                  yamlsplice::Value(yamlsplice::Raw{R"({"name": "X", "value": "y"})"}));
     });
 }
 
@@ -116,6 +151,8 @@ void BM_Append(benchmark::State& state) {
 BENCHMARK(BM_LibyamlEvents)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Leaves)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Listing)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookups)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetReplace)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetNewKey)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unset)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
