@@ -86,8 +86,8 @@ protected:
         std::vector<Entry> out;
         out.reserve(leaves.value().size());
         for (auto& l : leaves.value())
-            out.push_back(Entry{std::move(l.Path), std::move(l.Value), static_cast<int>(l.Line), std::move(l.Tag),
-                                static_cast<int>(l.EndLine), l.AliasOfSecret});
+            out.emplace_back(std::move(l.Path), std::move(l.Value), static_cast<int>(l.Line), std::move(l.Tag),
+                             static_cast<int>(l.EndLine), l.AliasOfSecret);
         return out;
     }
 
