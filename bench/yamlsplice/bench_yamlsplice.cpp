@@ -7,6 +7,7 @@
 #include <string>
 
 #include "yamlsplice/document.h"
+#include "yamlsplice/leaves.h"
 #include "yamlsplice/yamlsplice.h"
 
 namespace {
@@ -61,26 +62,6 @@ void BM_LibyamlEvents(benchmark::State& state) {
     report(state, s.size());
 }
 
-void BM_Parse(benchmark::State& state) {
-    const std::string& s = sample(state.range(0));
-    for (auto _ : state) {
-        auto d = yamlsplice::parse(s);
-        if (!d.ok()) state.SkipWithError(d.error().text().c_str());
-        benchmark::DoNotOptimize(d);
-    }
-    report(state, s.size());
-}
-
-void BM_Leaves(benchmark::State& state) {
-    const std::string& s = sample(state.range(0));
-    for (auto _ : state) {
-        auto r = yamlsplice::Leaves(s);
-        if (!r.ok()) state.SkipWithError(r.error().text().c_str());
-        benchmark::DoNotOptimize(r);
-    }
-    report(state, s.size());
-}
-
 template <class Op>
 void run(benchmark::State& state, Op op) {
     const std::string& s = sample(state.range(0));
@@ -90,6 +71,39 @@ void run(benchmark::State& state, Op op) {
         benchmark::DoNotOptimize(r);
     }
     report(state, s.size());
+}
+
+void BM_Parse(benchmark::State& state) {
+    run(state, [](const std::string& s) { return yamlsplice::parse(s); });
+}
+
+// The leaves Set can replace.
+void BM_Leaves(benchmark::State& state) {
+    run(state, [](const std::string& s) { return yamlsplice::settableLeaves(s); });
+}
+
+// What a listing reads: the document parsed once, then every leaf with list
+// elements and alias expansions, a secret test asked about the anchors.
+void BM_Listing(benchmark::State& state) {
+    run(state, [](const std::string& s) -> errs::Result<std::vector<yamlsplice::Leaf>> {
+        auto d = yamlsplice::Document::Parse(s);
+        if (!d.ok()) return d.error();
+        return d.value().Leaves([](const yamlsplice::Path& p) { return !p.empty() && p.back() == "pw"; });
+    });
+}
+
+// A lookup of one key of every service, as short-key resolution does.
+void BM_Lookups(benchmark::State& state) {
+    run(state, [](const std::string& s) -> errs::Result<size_t> {
+        auto d = yamlsplice::Document::Parse(s);
+        if (!d.ok()) return d.error();
+        size_t found = 0;
+        for (;; ++found) {
+            auto f = d.value().Lookup({"services", "svc" + std::to_string(found), "port"});
+            if (!f.ok()) return f.error();
+            if (f.value().Kind == yamlsplice::KindNone) return found;
+        }
+    });
 }
 
 void BM_SetReplace(benchmark::State& state) {
@@ -106,8 +120,8 @@ void BM_Unset(benchmark::State& state) {
 
 void BM_Append(benchmark::State& state) {
     run(state, [](const std::string& s) {
-        return yamlsplice::insertElem(s, {"services", "svc3", "env"}, 0, true,
-                                      yamlsplice::Value(yamlsplice::Raw{R"({"name": "X", "value": "y"})"}));
+        return yamlsplice::Insert(s, {"services", "svc3", "env"}, 0, true,
+                                  yamlsplice::Value(yamlsplice::Raw{R"({"name": "X", "value": "y"})"}));
     });
 }
 
@@ -116,6 +130,8 @@ void BM_Append(benchmark::State& state) {
 BENCHMARK(BM_LibyamlEvents)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Leaves)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Listing)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookups)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetReplace)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetNewKey)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unset)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

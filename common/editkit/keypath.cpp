@@ -15,6 +15,30 @@ std::string JoinPath(const std::vector<std::string>& path, size_t count) {
     return out;
 }
 
+bool NeedsQuote(std::string_view segment) {
+    if (segment.find('.') != std::string_view::npos || segment.find('"') != std::string_view::npos) return true;
+    return !segment.empty() && unicode::trimSpace(segment).empty();
+}
+
+std::string KeyText(const std::vector<std::string>& path, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count && i < path.size(); ++i) {
+        if (i) out += '.';
+        const std::string& seg = path[i];
+        if (!NeedsQuote(seg)) {
+            out += seg;
+            continue;
+        }
+        out += '"';
+        for (char c : seg) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out;
+}
+
 std::string ShortLabel(std::string_view label, size_t max) {
     if (label.size() <= max) return std::string(label);
     size_t cut = max;

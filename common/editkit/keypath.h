@@ -17,6 +17,14 @@ namespace editkit {
 // editors' messages show a path: segments are not quoted.
 std::string JoinPath(const std::vector<std::string>& path, size_t count = SIZE_MAX);
 
+// The first count segments (every segment by default) as a user writes them
+// in one key: joined by dots, a segment holding a dot or a double quote (or
+// only white space) in double quotes, with a backslash before an inner double
+// quote or backslash.
+std::string KeyText(const std::vector<std::string>& path, size_t count = SIZE_MAX);
+// Whether KeyText quotes the segment.
+bool NeedsQuote(std::string_view segment);
+
 // A label cut to a readable length for a message: at most max bytes of it,
 // ending on a whole UTF-8 character, then "…"; a shorter label unchanged.
 std::string ShortLabel(std::string_view label, size_t max = 200);

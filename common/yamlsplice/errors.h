@@ -18,8 +18,8 @@ inline const errs::Error ErrUnsupported = errs::Sentinel("nem támogatott YAML-s
 inline const errs::Error ErrDuplicate = errs::Sentinel("duplikált kulcs");
 // A path that does not lead to a scalar leaf (or to a list, for insertion).
 inline const errs::Error ErrNotScalar = errs::Sentinel("az útvonal nem skalár levélre mutat");
-// The file changed between reading and writing (used by file storage).
-inline const errs::Error ErrChanged = errs::Sentinel("a fájl a beolvasás óta megváltozott");
+// Aliases that would expand a listing beyond its budget.
+inline const errs::Error ErrAliasBomb = errs::Sentinel("hibás YAML: túl sok alias-kifejtés (alias-bomba?)");
 
 // The label of the document root in messages.
 inline constexpr std::string_view rootLabel = "a fájl gyökere";

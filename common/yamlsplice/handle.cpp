@@ -1,7 +1,8 @@
-// Document: a content parsed once, its edits running on that parse.
+// Document: a content parsed once, its reads and edits running on that parse.
 #include <mutex>
 #include <optional>
 
+#include "yamlsplice/leaves.h"
 #include "yamlsplice/verify.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -15,6 +16,9 @@ struct Document::State {
     std::vector<Probe> probes;
     mutable std::once_flag once;
     mutable std::optional<Doc> doc;
+    // Lookups share one index of the mappings they look into.
+    mutable std::mutex indexMu;
+    mutable KeyIndex index;
 
     const Doc* parsed() const {
         std::call_once(once, [&] {
@@ -23,6 +27,22 @@ struct Document::State {
             if (d.ok()) doc.emplace(std::move(d).value());
         });
         return doc ? &*doc : nullptr;
+    }
+
+    // The root mapping, null when there is none.
+    const Node* root() const {
+        const Doc* d = parsed();
+        return d ? d->root : nullptr;
+    }
+
+    // What the proof of the edit that made this document saw at a path: the
+    // edited path, and for insertion the new element. None for other paths,
+    // for a document not made by an edit, and where an alias or a repeated
+    // key lies on the way.
+    const Seen* seen(const Path& path) const {
+        for (const Probe& p : probes)
+            if (p.path == path && p.usable) return &p.seen;
+        return nullptr;
     }
 };
 
@@ -37,15 +57,45 @@ errs::Result<Document> Document::Parse(std::string content) {
 
 std::string_view Document::content() const { return *s_->content; }
 
-const Node* Document::root() const {
-    const Doc* d = s_->parsed();
-    return d ? d->root : nullptr;
+errs::Result<std::vector<Leaf>> Document::Leaves(const SecretTest& secret) const {
+    return walkLeaves(s_->root(), secret);
 }
 
-std::optional<Seen> Document::seen(const Path& path) const {
-    for (const Probe& p : s_->probes)
-        if (p.path == path && p.usable) return p.seen;
-    return std::nullopt;
+namespace {
+
+// A lookup's answer from what the proof saw.
+Found foundOf(const Seen& seen) {
+    Found f;
+    if (!seen.found) return f;
+    switch (seen.kind) {
+        case NodeKind::Sequence: f.Kind = KindSeq; break;
+        case NodeKind::Mapping: f.Kind = KindMap; break;
+        case NodeKind::Scalar:
+            f.Kind = KindScalar;
+            f.Value = seen.value;
+            f.Tag = seen.tag;
+            break;
+        default: return f;
+    }
+    f.Line = seen.line;
+    return f;
+}
+
+}  // namespace
+
+errs::Result<Found> Document::Lookup(const Path& path) const {
+    if (const Seen* seen = s_->seen(path)) return foundOf(*seen);
+    const Node* root = s_->root();
+    std::lock_guard<std::mutex> lock(s_->indexMu);
+    return lookupPath(root, path, &s_->index);
+}
+
+int64_t Document::Len(const Path& path) const {
+    if (const Seen* seen = s_->seen(path))
+        return seen->found && seen->kind == NodeKind::Sequence ? static_cast<int64_t>(seen->size) : -1;
+    const Node* root = s_->root();
+    const Node* n = root ? nodeAt(root, path) : nullptr;
+    return n && n->isSeq() ? static_cast<int64_t>(n->content().size()) : -1;
 }
 
 namespace {
@@ -78,10 +128,9 @@ errs::Result<Document::Edit> Document::Unset(const Path& path) const {
     return edited(onDoc(s_->parsed(), *s_->content, [&](const Doc& d) { return unsetOn(d, path); }));
 }
 
-errs::Result<Document::Edit> Document::Insert(const Path& path, int64_t index, bool append,
-                                               const Value& value) const {
+errs::Result<Document::Edit> Document::Insert(const Path& path, int64_t at, bool append, const Value& value) const {
     return edited(
-        onDoc(s_->parsed(), *s_->content, [&](const Doc& d) { return insertOn(d, path, index, append, value); }));
+        onDoc(s_->parsed(), *s_->content, [&](const Doc& d) { return insertOn(d, path, at, append, value); }));
 }
 
 }  // namespace yamlsplice

@@ -20,36 +20,35 @@ errs::Error emptySeqErr(std::string_view label, int line) {
 
 errs::Result<const Node*> findSeq(const Doc& d, const Path& path, std::string_view label) {
     if (!d.root) return errs::Errorf("%w: %s: nincs ilyen lista (a fájl üres)", ErrNotScalar, label);
-    const Node* cur = d.root;
-    std::string parent(rootLabel);
-    for (size_t i = 0; i < path.size(); ++i) {
-        std::string own = prefixLabel(path, i);
-        bool last = i + 1 == path.size();
-        auto step = stepDown(cur, path[i], parent, own);
-        if (!step.ok()) return step.error();
-        const Node* node = step.value().value;
-        int line = step.value().line;
-        if (!node) return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, own);
-        std::string where = location(own, line);
+    const Node* list = nullptr;
+    errs::Error refused = descend(d.root, path, [&](const Descent& s) -> errs::Result<Descend> {
+        const Node* node = s.step.value;
+        if (!node) return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, s.label);
+        std::string where = location(s.label, s.step.line);
         if (node->isSeq()) {
-            if (node->content().empty()) return emptySeqErr(own, node->line);
-            if (errs::Error err = checkSeq(node, own)) return err;
-            if (last) return node;
-        } else if (node->isMap()) {
-            if (last) return errs::Errorf("%w: %s: %s, nem lista", ErrNotScalar, where, kindName(node));
-        } else if (node->isEmptyValue()) {
-            if (last) return emptySeqErr(own, line);
-            return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, where);
-        } else if (node->isScalar()) {
-            if (last) return errs::Errorf("%w: %s: skalár érték, nem lista", ErrNotScalar, where);
-            return errs::Errorf("%w: %s: skalár érték, nem szekció", ErrNotScalar, where);
-        } else {
-            return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, where);
+            if (node->content().empty()) return emptySeqErr(s.label, node->line);
+            if (errs::Error err = checkSeq(node, s.label)) return err;
+            if (!s.last) return Descend::on;
+            list = node;
+            return Descend::stop;
         }
-        cur = node;
-        parent = std::move(own);
-    }
-    return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, label);
+        if (node->isMap()) {
+            if (s.last) return errs::Errorf("%w: %s: %s, nem lista", ErrNotScalar, where, kindName(node));
+            return Descend::on;
+        }
+        if (node->isEmptyValue()) {
+            if (s.last) return emptySeqErr(s.label, s.step.line);
+            return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, where);
+        }
+        if (node->isScalar()) {
+            if (s.last) return errs::Errorf("%w: %s: skalár érték, nem lista", ErrNotScalar, where);
+            return errs::Errorf("%w: %s: skalár érték, nem szekció", ErrNotScalar, where);
+        }
+        return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, where);
+    });
+    if (refused) return refused;
+    if (!list) return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, label);
+    return list;
 }
 
 errs::Result<RNode> newElem(const Value& value, std::string_view label) {
@@ -242,12 +241,12 @@ errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bo
     return proven(d, std::move(out), expected, label, false, {Probe{path}, Probe{std::move(at)}});
 }
 
-errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,
-                                     const Value& value) {
+errs::Result<std::string> Insert(std::string_view data, const Path& path, int64_t at, bool append,
+                                 const Value& value) {
     if (errs::Error err = checkPath(path)) return err;
     auto parsed = parse(data);
     if (!parsed.ok()) return parsed.error();
-    auto o = insertOn(parsed.value(), path, index, append, value);
+    auto o = insertOn(parsed.value(), path, at, append, value);
     if (!o.ok()) return o.error();
     return std::move(*o.value().content);
 }

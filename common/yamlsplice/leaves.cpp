@@ -1,8 +1,9 @@
+// The leaves Set can rewrite in place.
 #include <unordered_map>
 
 #include "yamlsplice/document.h"
+#include "yamlsplice/leaves.h"
 #include "yamlsplice/spans.h"
-#include "yamlsplice/yamlsplice.h"
 
 namespace yamlsplice {
 
@@ -27,7 +28,7 @@ bool open(const Node* m, std::vector<std::string> path, std::vector<Frame>* stac
 
 }  // namespace
 
-errs::Result<std::vector<Leaf>> Leaves(std::string_view data) {
+errs::Result<std::vector<Leaf>> settableLeaves(std::string_view data) {
     auto parsed = parse(data);
     if (!parsed.ok()) return parsed.error();
     const Doc& d = parsed.value();
@@ -53,7 +54,8 @@ errs::Result<std::vector<Leaf>> Leaves(std::string_view data) {
         }
         if (!v->isScalar() || v->isBlockScalar()) continue;
         Span span;
-        if (v->isEmptyValue() || scalarSpan(d, v, &span)) out.push_back({std::move(path), std::string(v->value()), k->line, std::string(v->tag())});
+        if (v->isEmptyValue() || scalarSpan(d, v, &span))
+            out.push_back({std::move(path), std::string(v->value()), k->line, std::string(v->tag())});
     }
     return out;
 }

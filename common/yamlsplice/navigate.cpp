@@ -116,4 +116,21 @@ errs::Result<Step> stepDown(const Node* container, std::string_view segment, std
     return Step{p.key, p.value, p.key->line};
 }
 
+errs::Error descend(const Node* root, const Path& path, const DescentVisit& visit) {
+    const Node* cur = root;
+    std::string parent(rootLabel);
+    for (size_t i = 0; i < path.size(); ++i) {
+        std::string own = prefixLabel(path, i);
+        auto step = stepDown(cur, path[i], parent, own);
+        if (!step.ok()) return step.error();
+        const bool last = i + 1 == path.size();
+        auto next = visit(Descent{cur, step.value(), own, last});
+        if (!next.ok()) return next.error();
+        if (last || next.value() == Descend::stop) break;
+        cur = step.value().value;
+        parent = std::move(own);
+    }
+    return {};
+}
+
 }  // namespace yamlsplice

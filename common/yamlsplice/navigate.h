@@ -3,16 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "errs/errs.h"
 #include "yamlsplice/node.h"
+#include "yamlsplice/yamlsplice.h"
 
 namespace yamlsplice {
-
-using Path = std::vector<std::string>;
 
 // The segments joined with ".".
 std::string joinPath(const Path& path);
@@ -49,6 +49,23 @@ struct Step {
 };
 errs::Result<Step> stepDown(const Node* container, std::string_view segment, std::string_view parentLabel,
                             std::string_view ownLabel);
+
+// One step of a descent: the container looked into, what the step reached,
+// the label of the path so far and whether its segment is the last one.
+struct Descent {
+    const Node* container;
+    Step step;
+    std::string_view label;
+    bool last;
+};
+// What a visit tells the descent: go on into what the step reached (a list
+// or a mapping), or stop there.
+enum class Descend { on, stop };
+using DescentVisit = std::function<errs::Result<Descend>(const Descent&)>;
+// Walks the path down from the root mapping, one stepDown per segment, and
+// hands every step to visit; the first error, of a step or of a visit, ends
+// the walk and is returned.
+errs::Error descend(const Node* root, const Path& path, const DescentVisit& visit);
 
 // The label of a path prefix: segments 0..i joined with ".".
 std::string prefixLabel(const Path& path, size_t i);

@@ -94,29 +94,28 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     if (!d.root) return unchanged;
 
     std::vector<Level> steps;
-    const Node* cur = d.root;
-    std::string parent(rootLabel);
-    for (size_t i = 0; i < path.size(); ++i) {
-        std::string own = prefixLabel(path, i);
-        bool last = i + 1 == path.size();
-        auto step = stepDown(cur, path[i], parent, own);
-        if (!step.ok()) return step.error();
-        const Node* node = step.value().value;
-        int line = step.value().line;
-        if (cur->isSeq() && last)
+    bool missing = false;
+    errs::Error refused = descend(d.root, path, [&](const Descent& s) -> errs::Result<Descend> {
+        const Node* node = s.step.value;
+        if (s.container->isSeq() && s.last)
             return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
-                                ErrNotScalar, location(own, line));
-        if (!node) return unchanged;
-        steps.push_back({cur, step.value().key, node, cur->isSeq()});
-        if (last) break;
-        if (node->isSeq() || node->isMap()) cur = node;
-        else if (node->isEmptyValue()) return unchanged;
-        else if (node->isScalar())
-            return errs::Errorf("%w: %s: skalár érték, nem szekció", ErrNotScalar, location(own, line));
-        else
-            return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(own, line));
-        parent = std::move(own);
-    }
+                                ErrNotScalar, location(s.label, s.step.line));
+        if (!node) {
+            missing = true;
+            return Descend::stop;
+        }
+        steps.push_back({s.container, s.step.key, node, s.container->isSeq()});
+        if (s.last || node->isSeq() || node->isMap()) return Descend::on;
+        if (node->isEmptyValue()) {
+            missing = true;
+            return Descend::stop;
+        }
+        if (node->isScalar())
+            return errs::Errorf("%w: %s: skalár érték, nem szekció", ErrNotScalar, location(s.label, s.step.line));
+        return errs::Errorf("%w: %s: váratlan csomópont", ErrUnsupported, location(s.label, s.step.line));
+    });
+    if (refused) return refused;
+    if (missing) return unchanged;
 
     size_t j = steps.size() - 1;
     const Node* k = steps[j].k;

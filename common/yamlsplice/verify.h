@@ -74,6 +74,16 @@ void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem);
 // The segment as an index into the list, or -1.
 long elemAt(const TNode* list, std::string_view segment);
 
+// What one path of a text leads to, as a reader reports it.
+struct Seen {
+    bool found = false;  // the path leads to a node
+    NodeKind kind = NodeKind::Scalar;
+    std::string value;  // a scalar's text
+    std::string tag;
+    int line = 0;     // the line of the path's last key or element
+    size_t size = 0;  // a collection's number of children
+};
+
 // What the proof saw at one path of the new text, so that the written value
 // can be read back without parsing the text again. usable is false when an
 // alias or a repeated key lies on the way: a reader then parses the text.
@@ -105,7 +115,7 @@ struct Outcome {
     bool removed = false;
 };
 
-// Set, Unset and insertElem on a document already parsed. Set probes the
+// Set, Unset and Insert on a document already parsed. Set probes the
 // path, insertion the list and the new element.
 errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value);
 errs::Result<Outcome> unsetOn(const Doc& d, const Path& path);

@@ -1,40 +1,104 @@
 // yamlsplice: a comment-preserving YAML editor over byte strings.
 //
-// Every operation parses its input afresh, plans exactly one splice of the
-// text as read, and proves the result by parsing it again and comparing its
-// tree with the expected one; everything outside the splice stays
-// byte-identical (comments, blank lines, indentation, quoting, key order, line
-// breaks, the byte-order mark). Constructs the editor cannot change safely
-// (flow collections, anchors, aliases, tags, merge keys, block scalars,
-// several documents, UTF-16, invalid UTF-8) are refused with a message that
-// wraps one of the sentinels of errors.h. Nothing here touches a file.
+// Every edit plans exactly one splice of the text as read and proves the
+// result by parsing it again and comparing its tree with the expected one;
+// everything outside the splice stays byte-identical (comments, blank lines,
+// indentation, quoting, key order, line breaks, the byte-order mark).
+// Constructs the editor cannot change safely (flow collections, anchors,
+// aliases, tags, merge keys, block scalars, several documents, UTF-16,
+// invalid UTF-8) are refused with a message that wraps one of the sentinels
+// of errors.h. Reading goes further than editing: the leaves and lookups
+// follow aliases (and so merge keys), list elements and flow collections.
+// Nothing here touches a file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "errs/errs.h"
 #include "yamlsplice/errors.h"
-#include "yamlsplice/navigate.h"
-#include "yamlsplice/node.h"
-#include "yamlsplice/value.h"
 
 namespace yamlsplice {
 
-// One scalar leaf that Set can rewrite in place.
+// Mapping keys and list indexes from the root down.
+using Path = std::vector<std::string>;
+
+enum Kind : uint8_t { KindNone = 0, KindScalar = 1, KindMap = 2, KindSeq = 3 };
+
+// One scalar leaf of a document.
 struct Leaf {
-    std::vector<std::string> Path;
+    std::vector<std::string> Path;  // list elements as decimal indexes
     std::string Value;  // the scalar's text after unquoting
-    int Line = 0;       // 1-based line of its key
+    int64_t Line = 0;   // the line of its key or element
     std::string Tag;    // short tag: "!!str", "!!int", "!!null", ...
+    // The last line its value text stands on (a scalar over several lines);
+    // 0 when that is Line, and for a value reached through an alias.
+    int64_t EndLine = 0;
+    // Reached through an alias of a node the caller's test calls secret (see
+    // Document::Leaves).
+    bool AliasOfSecret = false;
 };
 
-// Validates the text for editing and lists the leaves Set can replace.
-errs::Result<std::vector<Leaf>> Leaves(std::string_view data);
+// The outcome of a lookup. Value and Tag are empty for mappings and lists;
+// Kind is KindNone with line 0 when nothing is at the path.
+struct Found {
+    yamlsplice::Kind Kind = KindNone;
+    std::string Value;
+    std::string Tag;
+    int64_t Line = 0;       // the line of the path's last key or element
+    bool ViaAlias = false;  // an alias lies on the way
+};
+
+// A literal's source text (JSON or YAML), written as the structure it describes.
+struct Raw {
+    std::string text;
+};
+
+// A date or time read from the file (kept as written).
+struct Timestamp {
+    std::string text;
+    bool operator==(const Timestamp&) const = default;
+};
+
+// A value given to a write operation. No value at all is std::monostate.
+class Value {
+public:
+    using Rep = std::variant<std::monostate, bool, int64_t, uint64_t, float, double, std::string, Raw, Timestamp>;
+
+    Value() = default;
+    Value(bool b) : rep_(b) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    Value(I i) {
+        if constexpr (std::is_signed_v<I>)
+            rep_ = static_cast<int64_t>(i);
+        else
+            rep_ = static_cast<uint64_t>(i);
+    }
+    Value(float f) : rep_(f) {}
+    Value(double d) : rep_(d) {}
+    Value(std::string s) : rep_(std::move(s)) {}
+    Value(std::string_view s) : rep_(std::string(s)) {}
+    Value(const char* s) : rep_(std::string(s)) {}
+    Value(Raw r) : rep_(std::move(r)) {}
+    Value(Timestamp t) : rep_(std::move(t)) {}
+
+    const Rep& rep() const { return rep_; }
+    // The name of the held type, for messages; "<nil>" for no value.
+    std::string_view typeName() const;
+
+private:
+    Rep rep_;
+};
+
+// Which paths the caller holds secret; the listing marks the leaves reached
+// through aliases of them.
+using SecretTest = std::function<bool(const Path&)>;
 
 // Writes one scalar value at the path, creating missing mappings. When the
 // value is already there, the input comes back unchanged.
@@ -47,50 +111,47 @@ struct UnsetResult {
 // Removes one scalar leaf by deleting whole lines.
 errs::Result<UnsetResult> Unset(std::string_view data, const Path& path);
 
-// Adds one element to a non-empty block list: before the element at index, or
-// at the end when append is set (index is then ignored). The value may be a
+// Adds one element to a non-empty block list: before the element at index at,
+// or at the end when append is set (at is then ignored). The value may be a
 // Raw literal (JSON or YAML) describing a whole structure.
-errs::Result<std::string> insertElem(std::string_view data, const Path& path, int64_t index, bool append,
-                                     const Value& value);
+errs::Result<std::string> Insert(std::string_view data, const Path& path, int64_t at, bool append,
+                                 const Value& value);
 
 struct Outcome;
 
-// What one path of a text leads to, as a reader reports it.
-struct Seen {
-    bool found = false;  // the path leads to a node
-    NodeKind kind = NodeKind::Scalar;
-    std::string value;  // a scalar's text
-    std::string tag;
-    int line = 0;     // the line of the path's last key or element
-    size_t size = 0;  // a collection's number of children
-};
-
 // One content parsed once, for callers that read and edit it more than once:
-// nothing is parsed again, and an edit hands back the document of its result
-// as the proof parsed it. Copies share the content.
+// nothing is parsed again (the members of a mapping looked into often are
+// indexed once), and an edit hands back the document of its result as the
+// proof parsed it. Copies share the content.
 class Document {
 public:
     // Accepts or refuses the text for editing, as every operation above does.
     static errs::Result<Document> Parse(std::string content);
 
     std::string_view content() const;
-    // The root mapping, null when there is none; it lives as long as the
-    // document (or a copy of it). The result of an edit is parsed whole on
-    // the first call.
-    const Node* root() const;
 
-    // What the proof of the edit that made this document saw at a path: the
-    // edited path, and for insertion the new element. None for other paths,
-    // for a document not made by an edit, and where an alias or a repeated
-    // key lies on the way.
-    std::optional<Seen> seen(const Path& path) const;
+    // Every scalar leaf in document order, list elements and the expansions
+    // of aliases included; members whose key occurs twice in their mapping
+    // are left out with everything below them. Refused with ErrAliasBomb when
+    // aliases would expand to more than 100000 visits. A leaf that an alias
+    // expansion gives is marked AliasOfSecret when the anchored node is
+    // secret: its own path is (by the test), or any leaf it gives where it
+    // stands is (by the test or by this mark), or the listing never saw
+    // where it stands. Without a test nothing is marked.
+    errs::Result<std::vector<Leaf>> Leaves(const SecretTest& secret = {}) const;
+    // What stands at path, aliases followed; the empty path is the root
+    // mapping. A missing path is KindNone without an error; a key that occurs
+    // twice on the way is an error (ErrDuplicate).
+    errs::Result<Found> Lookup(const Path& path) const;
+    // The element count of the list at path, aliases followed; -1 when there
+    // is none.
+    int64_t Len(const Path& path) const;
 
     struct Edit;
-    // As Set, Unset and insertElem; an unchanged content gives this document
-    // back.
+    // As Set, Unset and Insert; an unchanged content gives this document back.
     errs::Result<Edit> Set(const Path& path, const Value& value) const;
     errs::Result<Edit> Unset(const Path& path) const;
-    errs::Result<Edit> Insert(const Path& path, int64_t index, bool append, const Value& value) const;
+    errs::Result<Edit> Insert(const Path& path, int64_t at, bool append, const Value& value) const;
 
 private:
     struct State;

@@ -3,7 +3,8 @@
 // s (set), u (unset), a (append) or i (insert); path segments are separated
 // by dots; type is s, i, f, b or r (a literal). Every operation must either
 // refuse or return text that parses and whose leaves are the input's leaves
-// with exactly the requested change.
+// with exactly the requested change. The listing and the lookup must agree
+// on every leaf.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "yamlsplice/document.h"
+#include "yamlsplice/leaves.h"
 #include "yamlsplice/render.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -77,9 +79,25 @@ const yamlsplice::Node* listAt(const yamlsplice::Doc& d, const Path& path) {
     return cur && cur->isSeq() ? cur : nullptr;
 }
 
+// Each leaf the listing shows is what a lookup of its path finds.
+void checkReading(const std::string& in) {
+    auto doc = yamlsplice::Document::Parse(in);
+    if (!doc.ok()) return;
+    // Any test will do: it only decides which leaves are marked.
+    auto leaves = doc.value().Leaves([](const Path& p) { return !p.empty() && p.back().size() == 1; });
+    if (!leaves.ok()) return;  // an alias bomb
+    for (const auto& l : leaves.value()) {
+        auto f = doc.value().Lookup(l.Path);
+        if (!f.ok()) fail("a listed leaf cannot be looked up", in, f.error().text());
+        if (f.value().Kind != yamlsplice::KindScalar || f.value().Value != l.Value || f.value().Tag != l.Tag ||
+            f.value().Line != l.Line)
+            fail("the lookup of a listed leaf finds something else", in, yamlsplice::joinPath(l.Path));
+    }
+}
+
 void checkResult(const std::string& in, const std::string& out, const Path& path, bool sameLeavesExceptPath) {
-    auto before = yamlsplice::Leaves(in);
-    auto after = yamlsplice::Leaves(out);
+    auto before = yamlsplice::settableLeaves(in);
+    auto after = yamlsplice::settableLeaves(out);
     if (!before.ok()) fail("an edit succeeded on a text Leaves refuses", in, out);
     if (!after.ok()) fail("the edited text is refused", in, out);
     if (in.substr(0, 3) == "\xEF\xBB\xBF" && out.substr(0, 3) != "\xEF\xBB\xBF") fail("byte-order mark lost", in, out);
@@ -103,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t index = std::strtoll(header[4].c_str(), nullptr, 10);
 
     if (op == "l") {
-        auto leaves = yamlsplice::Leaves(in);
+        checkReading(in);
+        auto leaves = yamlsplice::settableLeaves(in);
         if (!leaves.ok()) return 0;
         // Every listed leaf can be set to its own value without a change.
         for (const auto& l : leaves.value()) {
@@ -135,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (op == "a" || op == "i") {
-        auto r = yamlsplice::insertElem(in, path, index, op == "a", value);
+        auto r = yamlsplice::Insert(in, path, index, op == "a", value);
         if (!r.ok()) return 0;
         checkResult(in, r.value(), path, false);
         auto before = yamlsplice::parse(in);

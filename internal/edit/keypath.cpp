@@ -69,29 +69,9 @@ errs::Result<KeyPath> SplitKey(std::string_view key) {
     }
 }
 
-bool needsQuote(std::string_view segment) {
-    if (segment.find('.') != std::string_view::npos || segment.find('"') != std::string_view::npos) return true;
-    return !segment.empty() && onlySpace(segment);
-}
+bool needsQuote(std::string_view segment) { return editkit::NeedsQuote(segment); }
 
-std::string JoinKey(const KeyPath& path) {
-    std::string out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (i) out += '.';
-        const std::string& seg = path[i];
-        if (!needsQuote(seg)) {
-            out += seg;
-            continue;
-        }
-        out += '"';
-        for (char c : seg) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    return out;
-}
+std::string JoinKey(const KeyPath& path) { return editkit::KeyText(path); }
 
 bool index(std::string_view segment, int64_t* value) {
     auto n = editkit::CanonicalIndex(segment);

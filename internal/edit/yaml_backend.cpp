@@ -1,11 +1,10 @@
-// The YAML backend: reading through the edit core's own walk, writing through
-// yamlsplice. YAML is also the format of unknown extensions.
+// The YAML backend: the edit core's interface onto yamlsplice, which is told
+// which paths are secret so that it can mark the leaves aliases reach. YAML
+// is also the format of unknown extensions.
 #include "edit/backend.h"
 #include "edit/errors.h"
-#include "edit/yaml_walk.h"
+#include "edit/secret.h"
 #include "yamlsplice/yamlsplice.h"
-
-#include <mutex>
 
 namespace edit {
 
@@ -16,6 +15,7 @@ const ErrTable yamlErrors = {
     {yamlsplice::ErrDuplicate, ErrDuplicate},
     {yamlsplice::ErrUnsupported, ErrUnsupported},
     {yamlsplice::ErrNoIndex, ErrNoIndex},
+    {yamlsplice::ErrAliasBomb, ErrAliasBomb},
 };
 
 yamlsplice::Value yamlValue(const Value& v) {
@@ -30,9 +30,27 @@ yamlsplice::Value yamlValue(const Value& v) {
     return std::visit(V{}, v);
 }
 
-// One YAML content: the editor's parse decides whether it loads, and its tree
-// serves the edit core's walk; an edit's result comes with the tree its proof
-// parsed.
+Kind kindOf(yamlsplice::Kind k) {
+    switch (k) {
+        case yamlsplice::KindScalar: return KindScalar;
+        case yamlsplice::KindMap: return KindMap;
+        case yamlsplice::KindSeq: return KindSeq;
+        case yamlsplice::KindNone: break;
+    }
+    return KindNone;
+}
+
+Node toNode(const yamlsplice::Found& f) {
+    Node n;
+    n.kind = kindOf(f.Kind);
+    if (n.kind == KindNone) return n;
+    n.Value = f.Value;
+    n.Tag = f.Tag;
+    n.Line = static_cast<int>(f.Line);
+    n.ViaAlias = f.ViaAlias;
+    return n;
+}
+
 class yamlModel : public Model {
 public:
     explicit yamlModel(yamlsplice::Document doc) : doc_(std::move(doc)) {}
@@ -40,9 +58,9 @@ public:
     std::string_view content() const override { return doc_.content(); }
 
     errs::Result<Node> Lookup(const KeyPath& path) const override {
-        if (auto seen = doc_.seen(path)) return fromSeen(*seen);
-        std::lock_guard<std::mutex> lock(mu_);
-        return yamlLookup(doc_.root(), path, &index_);
+        auto f = doc_.Lookup(path);
+        if (!f.ok()) return mapErr(f.error(), yamlErrors);
+        return toNode(f.value());
     }
 
     errs::Result<Edited> Set(const KeyPath& path, const Value& v) const override {
@@ -59,45 +77,27 @@ public:
         return edited(doc_.Insert(path, index, false, yamlValue(v)));
     }
 
-    int64_t seqLen(const KeyPath& path) const override {
-        if (auto seen = doc_.seen(path))
-            return seen->found && seen->kind == yamlsplice::NodeKind::Sequence ? static_cast<int64_t>(seen->size) : -1;
-        if (!doc_.root()) return -1;
-        const yamlsplice::Node* n = walkNode(doc_.root(), path);
-        if (!n || !n->isSeq()) return -1;
-        return static_cast<int64_t>(n->content().size());
-    }
+    int64_t seqLen(const KeyPath& path) const override { return doc_.Len(path); }
 
 protected:
-    errs::Result<std::vector<Entry>> leaves() const override { return yamlEntries(doc_.root()); }
-
-private:
-    // What the proof of the edit saw at the path, as a lookup reports it.
-    static Node fromSeen(const yamlsplice::Seen& seen) {
-        Node n;
-        if (!seen.found) return n;
-        switch (seen.kind) {
-            case yamlsplice::NodeKind::Sequence: n.kind = KindSeq; break;
-            case yamlsplice::NodeKind::Mapping: n.kind = KindMap; break;
-            case yamlsplice::NodeKind::Scalar:
-                n.kind = KindScalar;
-                n.Value = seen.value;
-                n.Tag = seen.tag;
-                break;
-            default: return n;
-        }
-        n.Line = seen.line;
-        return n;
+    errs::Result<std::vector<Entry>> leaves() const override {
+        auto leaves = doc_.Leaves(IsSecret);
+        if (!leaves.ok()) return mapErr(leaves.error(), yamlErrors);
+        std::vector<Entry> out;
+        out.reserve(leaves.value().size());
+        for (auto& l : leaves.value())
+            out.emplace_back(std::move(l.Path), std::move(l.Value), static_cast<int>(l.Line), std::move(l.Tag),
+                             static_cast<int>(l.EndLine), l.AliasOfSecret);
+        return out;
     }
 
+private:
     static errs::Result<Edited> edited(errs::Result<yamlsplice::Document::Edit> e) {
         if (!e.ok()) return mapErr(e.error(), yamlErrors);
         return Edited{std::make_shared<yamlModel>(std::move(e.value().result)), e.value().removed};
     }
 
     yamlsplice::Document doc_;
-    mutable std::mutex mu_;
-    mutable yamlKeyIndex index_;
 };
 
 class yamlBackend : public Backend {

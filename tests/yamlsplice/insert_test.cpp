@@ -48,7 +48,7 @@ TEST(Insert, ExactOutput) {
         {"list inside list element", "l:\n  - k:\n      - 1\n", {"l", "0", "k"}, -1, 2, "l:\n  - k:\n      - 1\n      - 2\n"},
     };
     for (const auto& c : cases) {
-        auto r = insertElem(c.in, c.path, c.index < 0 ? 0 : c.index, c.index < 0, c.value);
+        auto r = Insert(c.in, c.path, c.index < 0 ? 0 : c.index, c.index < 0, c.value);
         ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().text();
         EXPECT_EQ(r.value(), c.out) << c.name;
     }
@@ -105,7 +105,7 @@ TEST(Insert, Refusals) {
         {"l:\n  - a\n", {"l"}, -1, Value(), "l: nem támogatott értéktípus: <nil>", nullptr},
     };
     for (const auto& c : cases) {
-        auto r = insertElem(c.in, c.path, c.index < -1 || c.index >= 0 ? c.index : 0, c.index == -1, c.value);
+        auto r = Insert(c.in, c.path, c.index < -1 || c.index >= 0 ? c.index : 0, c.index == -1, c.value);
         ASSERT_FALSE(r.ok()) << c.in;
         EXPECT_EQ(r.error().text(), c.message);
         if (c.sentinel) {
@@ -141,7 +141,7 @@ TEST(Literal, Refusals) {
          &ErrUnsupported},
     };
     for (const auto& c : cases) {
-        auto r = insertElem("l:\n  - a\n", {"l"}, 0, true, Value(Raw{c.text}));
+        auto r = Insert("l:\n  - a\n", {"l"}, 0, true, Value(Raw{c.text}));
         ASSERT_FALSE(r.ok()) << c.text;
         EXPECT_EQ(r.error().text(), c.message);
         if (c.sentinel) {
@@ -149,14 +149,14 @@ TEST(Literal, Refusals) {
         }
     }
     std::string deep = std::string(101, '[') + std::string(101, ']');
-    auto tooDeep = insertElem("l:\n  - a\n", {"l"}, 0, true, Value(Raw{deep}));
+    auto tooDeep = Insert("l:\n  - a\n", {"l"}, 0, true, Value(Raw{deep}));
     ASSERT_FALSE(tooDeep.ok());
     EXPECT_EQ(tooDeep.error().text(),
               "l: nem támogatott YAML-szerkezet: a literál túl mélyen ágyazott (legfeljebb 100 szint)");
     std::string fits = std::string(100, '[') + "1" + std::string(100, ']');
-    EXPECT_TRUE(insertElem("l:\n  - a\n", {"l"}, 0, true, Value(Raw{fits})).ok());
+    EXPECT_TRUE(Insert("l:\n  - a\n", {"l"}, 0, true, Value(Raw{fits})).ok());
 
-    auto bad = insertElem("l:\n  - a\n", {"l"}, 0, true, Value(Raw{"{\"a\": "}));
+    auto bad = Insert("l:\n  - a\n", {"l"}, 0, true, Value(Raw{"{\"a\": "}));
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().text().rfind("l: a literál hibás: line ", 0), 0u) << bad.error().text();
 }

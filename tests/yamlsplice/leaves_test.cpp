@@ -1,16 +1,17 @@
-// Leaves, lookup and the structure checks.
+// The leaves Set can replace, the lookup of one key and the structure checks.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "yamlsplice/document.h"
+#include "yamlsplice/leaves.h"
 #include "yamlsplice/yamlsplice.h"
 
 namespace yamlsplice {
 namespace {
 
 std::string listing(std::string_view text) {
-    auto r = Leaves(text);
+    auto r = settableLeaves(text);
     EXPECT_TRUE(r.ok()) << r.error().text();
     std::string out;
     if (!r.ok()) return out;
@@ -18,7 +19,7 @@ std::string listing(std::string_view text) {
     return out;
 }
 
-TEST(Leaves, ListsWhatSetCanReplace) {
+TEST(SettableLeaves, ListsWhatSetCanReplace) {
     EXPECT_EQ(listing("a: 1\nb:\n  c: 'x'\n  d:\ne: 1.5\n"),
               "a=1 !!int @1\nb.c=x !!str @3\nb.d= !!null @4\ne=1.5 !!float @5\n");
     // Flow maps, lists, aliases, anchors, block scalars and multi-line scalars are not listed.
@@ -32,8 +33,8 @@ TEST(Leaves, ListsWhatSetCanReplace) {
     EXPECT_EQ(listing("# only\n"), "");
 }
 
-TEST(Leaves, RefusalsOfTheWholeText) {
-    auto r = Leaves("- a\n");
+TEST(SettableLeaves, RefusalsOfTheWholeText) {
+    auto r = settableLeaves("- a\n");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().text(), "a fájl gyökere nem map, hanem lista");
 }

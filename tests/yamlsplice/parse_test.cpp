@@ -8,6 +8,7 @@
 
 #include "yamlsplice/document.h"
 #include "yamlsplice/errors.h"
+#include "yamlsplice/leaves.h"
 #include "yamlsplice/resolve.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -230,7 +231,7 @@ TEST(Parse, AliasBombStaysLinear) {
     auto r = Set(text, {"port"}, 2);
     ASSERT_TRUE(r.ok()) << r.error().text();
     EXPECT_EQ(r.value().substr(r.value().size() - 8), "port: 2\n");
-    auto leaves = Leaves(text);
+    auto leaves = settableLeaves(text);
     ASSERT_TRUE(leaves.ok());
     EXPECT_EQ(leaves.value().size(), 1u);
 }

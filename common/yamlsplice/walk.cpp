@@ -1,35 +1,32 @@
-#include "edit/yaml_walk.h"
-
+// The reading walk: every leaf a listing shows, and the lookup of one path.
+// Unlike the edits, reading follows aliases, and so merge keys, whose values
+// are aliases; a key that occurs twice hides its entries from the listing
+// and refuses a lookup that needs it.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "edit/errors.h"
-#include "edit/secret.h"
+#include "editkit/keypath.h"
 #include "yamlsplice/errors.h"
+#include "yamlsplice/leaves.h"
 
-namespace edit {
-
-using YNode = yamlsplice::Node;
-using yamlsplice::NodeKind;
+namespace yamlsplice {
 
 namespace {
 
 constexpr int aliasBudget = 100000;
 constexpr int maxAliasHops = 100;
 
-const YNode* followAliases(const YNode* n) {
+const Node* followAliases(const Node* n) {
     for (int i = 0; i < maxAliasHops && n && n->kind == NodeKind::Alias && n->target(); ++i) n = n->target();
     return n;
 }
 
-std::string tagOf(const YNode* n) { return std::string(n->tag()); }
-
 // How often each scalar key text occurs in a mapping.
-std::unordered_map<std::string_view, int> keyCounts(const YNode* map) {
+std::unordered_map<std::string_view, int> keyCounts(const Node* map) {
     std::unordered_map<std::string_view, int> counts;
     for (size_t i = 0; i + 1 < map->content().size(); i += 2) {
-        const YNode* k = map->content()[i];
+        const Node* k = map->content()[i];
         if (k->isScalar()) ++counts[k->value()];
     }
     return counts;
@@ -37,7 +34,7 @@ std::unordered_map<std::string_view, int> keyCounts(const YNode* map) {
 
 // The last line of a scalar's text when it follows its key (a value reached
 // through an alias stands elsewhere: only the alias's line is its own).
-int endLineOf(const YNode* scalar, int keyLine) {
+int endLineOf(const Node* scalar, int keyLine) {
     if (scalar->line < keyLine) return 0;
     const int last = scalar->lastLine();
     return last > keyLine ? last : 0;
@@ -46,17 +43,17 @@ int endLineOf(const YNode* scalar, int keyLine) {
 // The depth of the document is bounded by the parser; alias expansions add at
 // most the budget to it, so the walk keeps its own stack instead of recursing.
 //
-// Besides the entries, the walk notes where each anchored node first stands
-// (its path and the entries it gives) and which entries each alias expansion
+// Besides the leaves, the walk notes where each anchored node first stands
+// (its path and the leaves it gives) and which leaves each alias expansion
 // gives, so that the leaves reached through an alias of a secret node can be
-// marked secret too.
+// marked too.
 class walker {
 public:
-    errs::Error collect(const YNode* root) {
+    errs::Error collect(const Node* root, const SecretTest& secret) {
         enum class Step { visit, endOrigin, endExpansion };
         struct Frame {
-            const YNode* node;
-            KeyPath path;
+            const Node* node;
+            Path path;
             int line;
             int aliasDepth;  // how many alias expansions this visit is inside
             Step step = Step::visit;
@@ -68,26 +65,26 @@ public:
             Frame f = std::move(stack.back());
             stack.pop_back();
             if (f.step == Step::endOrigin) {
-                origins_[f.node].end = entries_.size();
+                origins_[f.node].end = leaves_.size();
                 continue;
             }
             if (f.step == Step::endExpansion) {
-                expansions_[f.expansion].end = entries_.size();
+                expansions_[f.expansion].end = leaves_.size();
                 active_.erase(expansions_[f.expansion].target);
                 continue;
             }
-            const YNode* n = f.node;
+            const Node* n = f.node;
             if (!n) continue;
             if (f.aliasDepth > 0 && --budget_ < 0) return ErrAliasBomb;
             if (f.aliasDepth == 0 && n->extended() && !n->anchor().empty() && !origins_.count(n)) {
-                origins_[n] = origin{f.path, entries_.size(), entries_.size()};
+                origins_[n] = origin{f.path, leaves_.size(), leaves_.size()};
                 // Runs after everything the node gives.
                 stack.push_back({n, {}, 0, 0, Step::endOrigin});
             }
             switch (n->kind) {
                 case NodeKind::Sequence:
                     for (size_t i = n->content().size(); i-- > 0;) {
-                        KeyPath p = f.path;
+                        Path p = f.path;
                         p.push_back(std::to_string(i));
                         stack.push_back({n->content()[i], std::move(p), n->content()[i]->line, f.aliasDepth});
                     }
@@ -95,22 +92,23 @@ public:
                 case NodeKind::Mapping: {
                     auto counts = keyCounts(n);
                     for (size_t i = n->content().size() & ~size_t{1}; i >= 2; i -= 2) {
-                        const YNode* k = n->content()[i - 2];
+                        const Node* k = n->content()[i - 2];
                         if (!k->isScalar() || counts[k->value()] != 1) continue;
-                        KeyPath p = f.path;
+                        Path p = f.path;
                         p.emplace_back(k->value());
                         stack.push_back({n->content()[i - 1], std::move(p), k->line, f.aliasDepth});
                     }
                     break;
                 }
                 case NodeKind::Scalar:
-                    entries_.push_back(Entry{f.path, std::string(n->value()), f.line, tagOf(n), endLineOf(n, f.line)});
+                    leaves_.push_back(
+                        Leaf{f.path, std::string(n->value()), f.line, std::string(n->tag()), endLineOf(n, f.line)});
                     break;
                 case NodeKind::Alias: {
-                    const YNode* t = n->target();
+                    const Node* t = n->target();
                     if (!t || active_.count(t)) break;
                     active_.insert(t);
-                    expansions_.push_back({t, entries_.size(), entries_.size()});
+                    expansions_.push_back({t, leaves_.size(), leaves_.size()});
                     // The end frame runs after the whole expansion below it.
                     stack.push_back({nullptr, {}, 0, 0, Step::endExpansion, expansions_.size() - 1});
                     stack.push_back({t, f.path, f.line, f.aliasDepth + 1});
@@ -120,30 +118,30 @@ public:
                     break;
             }
         }
-        markAliasesOfSecrets();
+        if (secret) markAliasesOfSecrets(secret);
         return {};
     }
 
-    std::vector<Entry> take() { return std::move(entries_); }
+    std::vector<Leaf> take() { return std::move(leaves_); }
 
 private:
     struct origin {
-        KeyPath path;
-        size_t begin = 0, end = 0;  // the entries the node gives where it stands
+        Path path;
+        size_t begin = 0, end = 0;  // the leaves the node gives where it stands
     };
     struct expansion {
-        const YNode* target;
-        size_t begin = 0, end = 0;  // the entries the alias gives
+        const Node* target;
+        size_t begin = 0, end = 0;  // the leaves the alias gives
     };
 
     // An anchored node is secret when its path is, or any leaf it gives is; a
     // node whose place the walk never saw (under a repeated key) counts as
     // secret. An anchor stands before its aliases, so the expansions, taken
-    // in the order they began, only ever ask about entries already final.
-    void markAliasesOfSecrets() {
+    // in the order they began, only ever ask about leaves already final.
+    void markAliasesOfSecrets(const SecretTest& secretPath) {
         if (expansions_.empty()) return;
-        std::unordered_map<const YNode*, bool> secretTarget;
-        std::vector<size_t> secretBefore{0};  // secret entries among the first i
+        std::unordered_map<const Node*, bool> secretTarget;
+        std::vector<size_t> secretBefore{0};  // secret leaves among the first i
         size_t markedUntil = 0;
         for (const expansion& x : expansions_) {
             if (x.begin < markedUntil) continue;  // inside an expansion already marked
@@ -153,46 +151,35 @@ private:
                 secret = known->second;
             } else {
                 auto o = origins_.find(x.target);
-                secret = o == origins_.end() || o->second.end > x.begin || IsSecret(o->second.path);
+                secret = o == origins_.end() || o->second.end > x.begin || secretPath(o->second.path);
                 if (!secret) {
                     while (secretBefore.size() <= o->second.end) {
-                        const size_t i = secretBefore.size() - 1;
-                        secretBefore.push_back(secretBefore.back() + (IsSecretLeaf(entries_[i]) ? 1 : 0));
+                        const Leaf& l = leaves_[secretBefore.size() - 1];
+                        secretBefore.push_back(secretBefore.back() + (l.AliasOfSecret || secretPath(l.Path) ? 1 : 0));
                     }
                     secret = secretBefore[o->second.end] > secretBefore[o->second.begin];
                 }
                 secretTarget.emplace(x.target, secret);
             }
             if (!secret) continue;
-            for (size_t i = x.begin; i < x.end; ++i) entries_[i].AliasOfSecret = true;
+            for (size_t i = x.begin; i < x.end; ++i) leaves_[i].AliasOfSecret = true;
             markedUntil = x.end;
         }
     }
 
-    std::vector<Entry> entries_;
+    std::vector<Leaf> leaves_;
     int budget_ = aliasBudget;
-    std::unordered_set<const YNode*> active_;
-    std::unordered_map<const YNode*, origin> origins_;
+    std::unordered_set<const Node*> active_;
+    std::unordered_map<const Node*, origin> origins_;
     std::vector<expansion> expansions_;
 };
 
-}  // namespace
-
-errs::Result<std::vector<Entry>> yamlEntries(const YNode* root) {
-    walker w;
-    if (auto err = w.collect(root)) return err;
-    return w.take();
-}
-
-
-namespace {
-
 constexpr int scansBeforeIndex = 8;
 
-yamlKeyIndex::hit scanMembers(const YNode* map, std::string_view text) {
-    yamlKeyIndex::hit h;
+KeyIndex::Hit scanMembers(const Node* map, std::string_view text) {
+    KeyIndex::Hit h;
     for (size_t k = 0; k + 1 < map->content().size(); k += 2) {
-        const YNode* kn = map->content()[k];
+        const Node* kn = map->content()[k];
         if (!kn->isScalar() || kn->value() != text) continue;
         if (h.key) {
             h.second = kn;
@@ -204,17 +191,31 @@ yamlKeyIndex::hit scanMembers(const YNode* map, std::string_view text) {
     return h;
 }
 
+// One step down from a list or a mapping with its aliases followed: the
+// element or the entry, null for any dead end.
+const Node* elemAt(const Node* seq, std::string_view segment) {
+    int64_t i = 0;
+    if (!canonicalIndex(segment, &i) || static_cast<uint64_t>(i) >= seq->content().size()) return nullptr;
+    return seq->content()[static_cast<size_t>(i)];
+}
+
 }  // namespace
 
-yamlKeyIndex::hit yamlKeyIndex::find(const YNode* map, std::string_view text) {
-    members& m = maps_[map];
+errs::Result<std::vector<Leaf>> walkLeaves(const Node* root, const SecretTest& secret) {
+    walker w;
+    if (auto err = w.collect(root, secret)) return err;
+    return w.take();
+}
+
+KeyIndex::Hit KeyIndex::find(const Node* map, std::string_view text) {
+    Members& m = maps_[map];
     if (!m.built) {
         if (++m.scans <= scansBeforeIndex) return scanMembers(map, text);
         m.built = true;
         for (size_t k = 0; k + 1 < map->content().size(); k += 2) {
-            const YNode* kn = map->content()[k];
+            const Node* kn = map->content()[k];
             if (!kn->isScalar()) continue;
-            hit& h = m.byKey[kn->value()];
+            Hit& h = m.byKey[kn->value()];
             if (!h.key) {
                 h.key = kn;
                 h.value = map->content()[k + 1];
@@ -224,16 +225,16 @@ yamlKeyIndex::hit yamlKeyIndex::find(const YNode* map, std::string_view text) {
         }
     }
     auto found = m.byKey.find(text);
-    return found == m.byKey.end() ? hit{} : found->second;
+    return found == m.byKey.end() ? Hit{} : found->second;
 }
 
-errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yamlKeyIndex* keyIndex) {
-    edit::Node none;
+errs::Result<Found> lookupPath(const Node* root, const Path& path, KeyIndex* index) {
+    Found none;
     if (!root) return none;
-    const YNode* cur = root;
+    const Node* cur = root;
     int line = 0;
     bool viaAlias = false;
-    auto follow = [&](const YNode* n) {
+    auto follow = [&](const Node* n) {
         viaAlias = viaAlias || (n && n->kind == NodeKind::Alias);
         return followAliases(n);
     };
@@ -242,19 +243,16 @@ errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yaml
         cur = follow(cur);
         if (!cur) return none;
         if (cur->isSeq()) {
-            int64_t i;
-            if (!index(seg, &i) || static_cast<uint64_t>(i) >= cur->content().size()) return none;
-            cur = cur->content()[static_cast<size_t>(i)];
+            cur = elemAt(cur, seg);
+            if (!cur) return none;
             line = cur->line;
         } else if (cur->isMap()) {
-            yamlKeyIndex::hit h = keyIndex ? keyIndex->find(cur, seg) : scanMembers(cur, seg);
+            KeyIndex::Hit h = index ? index->find(cur, seg) : scanMembers(cur, seg);
             if (!h.key) return none;
-            if (h.second) {
-                KeyPath upTo(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth + 1));
-                return mapErr(errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", yamlsplice::ErrDuplicate,
-                                           JoinKey(upTo), h.key->line, h.second->line),
-                              {{yamlsplice::ErrDuplicate, ErrDuplicate}});
-            }
+            // Named as a user types the key, so that it can be given back.
+            if (h.second)
+                return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate,
+                                    editkit::KeyText(path, depth + 1), h.key->line, h.second->line);
             cur = h.value;
             line = h.key->line;
         } else {
@@ -263,47 +261,39 @@ errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yaml
     }
     cur = follow(cur);
     if (!cur) return none;
-    edit::Node n;
-    n.Line = line;
-    n.ViaAlias = viaAlias;
+    Found f;
     switch (cur->kind) {
-        case NodeKind::Sequence: n.kind = KindSeq; break;
-        case NodeKind::Mapping: n.kind = KindMap; break;
+        case NodeKind::Sequence: f.Kind = KindSeq; break;
+        case NodeKind::Mapping: f.Kind = KindMap; break;
         case NodeKind::Scalar:
-            n.kind = KindScalar;
-            n.Value = std::string(cur->value());
-            n.Tag = tagOf(cur);
+            f.Kind = KindScalar;
+            f.Value = std::string(cur->value());
+            f.Tag = std::string(cur->tag());
             break;
         default:
             return none;
     }
-    return n;
+    f.Line = line;
+    f.ViaAlias = viaAlias;
+    return f;
 }
 
-const YNode* walkNode(const YNode* root, const KeyPath& path) {
-    const YNode* cur = root;
+const Node* nodeAt(const Node* root, const Path& path) {
+    const Node* cur = root;
     for (const auto& seg : path) {
         cur = followAliases(cur);
         if (!cur) return nullptr;
         if (cur->isSeq()) {
-            int64_t i;
-            if (!index(seg, &i) || static_cast<uint64_t>(i) >= cur->content().size()) return nullptr;
-            cur = cur->content()[static_cast<size_t>(i)];
+            cur = elemAt(cur, seg);
         } else if (cur->isMap()) {
-            const YNode* found = nullptr;
-            for (size_t k = 0; k + 1 < cur->content().size(); k += 2) {
-                const YNode* kn = cur->content()[k];
-                if (!kn->isScalar() || kn->value() != seg) continue;
-                if (found) return nullptr;
-                found = cur->content()[k + 1];
-            }
-            if (!found) return nullptr;
-            cur = found;
+            KeyIndex::Hit h = scanMembers(cur, seg);
+            cur = h.second ? nullptr : h.value;
         } else {
             return nullptr;
         }
+        if (!cur) return nullptr;
     }
     return followAliases(cur);
 }
 
-}  // namespace edit
+}  // namespace yamlsplice
