@@ -11,13 +11,6 @@ namespace edit {
 
 namespace {
 
-const ErrTable yamlErrors = {
-    {yamlsplice::ErrNotScalar, ErrNotScalar},
-    {yamlsplice::ErrDuplicate, ErrDuplicate},
-    {yamlsplice::ErrUnsupported, ErrUnsupported},
-    {yamlsplice::ErrNoIndex, ErrNoIndex},
-};
-
 yamlsplice::Value yamlValue(const Value& v) {
     struct V {
         yamlsplice::Value operator()(const std::string& s) const { return s; }
@@ -26,6 +19,7 @@ yamlsplice::Value yamlValue(const Value& v) {
         yamlsplice::Value operator()(double d) const { return d; }
         yamlsplice::Value operator()(bool b) const { return b; }
         yamlsplice::Value operator()(const RawJSON& r) const { return yamlsplice::Raw{r.text}; }
+        yamlsplice::Value operator()(std::monostate) const { return yamlsplice::Raw{"null"}; }
     };
     return std::visit(V{}, v);
 }
@@ -77,10 +71,10 @@ private:
         Node n;
         if (!seen.found) return n;
         switch (seen.kind) {
-            case yamlsplice::NodeKind::Sequence: n.kind = KindSeq; break;
-            case yamlsplice::NodeKind::Mapping: n.kind = KindMap; break;
+            case yamlsplice::NodeKind::Sequence: n.Kind = KindSeq; break;
+            case yamlsplice::NodeKind::Mapping: n.Kind = KindMap; break;
             case yamlsplice::NodeKind::Scalar:
-                n.kind = KindScalar;
+                n.Kind = KindScalar;
                 n.Value = seen.value;
                 n.Tag = seen.tag;
                 break;
@@ -91,7 +85,7 @@ private:
     }
 
     static errs::Result<Edited> edited(errs::Result<yamlsplice::Document::Edit> e) {
-        if (!e.ok()) return mapErr(e.error(), yamlErrors);
+        if (!e.ok()) return e.error();
         return Edited{std::make_shared<yamlModel>(std::move(e.value().result)), e.value().removed};
     }
 
@@ -100,21 +94,21 @@ private:
     mutable yamlKeyIndex index_;
 };
 
+const Format yamlFormat{
+    .name = "yaml",
+    .notScalarHint = "csak egyetlen érték írható vagy törölhető; meglévő listához elemet az append fűz, adott indexre "
+                     "az insert szúr be (json=true mellett objektum is); egy szekció vagy lista alatti leveleket a get "
+                     "listázza, a listaelemet indexszel kell címezni, pl. lista.0",
+};
+
 class yamlBackend : public Backend {
 public:
+    yamlBackend() : Backend(yamlFormat, editkit::Capabilities{.listElements = true}) {}
+
     errs::Result<ModelPtr> Parse(std::string data, Purpose) const override {
         auto doc = yamlsplice::Document::Parse(std::move(data));
-        if (!doc.ok()) return mapErr(doc.error(), yamlErrors);
+        if (!doc.ok()) return doc.error();
         return ModelPtr(std::make_shared<yamlModel>(std::move(doc).value()));
-    }
-
-    std::string Name() const override { return "yaml"; }
-    bool NewTopAllowed() const override { return true; }
-    bool listElements() const override { return true; }
-    std::string_view notScalarHint() const override {
-        return "csak egyetlen érték írható vagy törölhető; meglévő listához elemet az append fűz, adott indexre az "
-                   "insert szúr be (json=true mellett objektum is); egy szekció vagy lista alatti leveleket a get "
-                   "listázza, a listaelemet indexszel kell címezni, pl. lista.0";
     }
 };
 

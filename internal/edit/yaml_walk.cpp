@@ -251,9 +251,8 @@ errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yaml
             if (!h.key) return none;
             if (h.second) {
                 KeyPath upTo(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth + 1));
-                return mapErr(errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", yamlsplice::ErrDuplicate,
-                                           JoinKey(upTo), h.key->line, h.second->line),
-                              {{yamlsplice::ErrDuplicate, ErrDuplicate}});
+                return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", yamlsplice::ErrDuplicate, JoinKey(upTo),
+                                    h.key->line, h.second->line);
             }
             cur = h.value;
             line = h.key->line;
@@ -267,10 +266,10 @@ errs::Result<edit::Node> yamlLookup(const YNode* root, const KeyPath& path, yaml
     n.Line = line;
     n.ViaAlias = viaAlias;
     switch (cur->kind) {
-        case NodeKind::Sequence: n.kind = KindSeq; break;
-        case NodeKind::Mapping: n.kind = KindMap; break;
+        case NodeKind::Sequence: n.Kind = KindSeq; break;
+        case NodeKind::Mapping: n.Kind = KindMap; break;
         case NodeKind::Scalar:
-            n.kind = KindScalar;
+            n.Kind = KindScalar;
             n.Value = std::string(cur->value());
             n.Tag = tagOf(cur);
             break;

@@ -64,7 +64,7 @@ TEST(YamlWalk, LookupKindsAndLines) {
     for (const auto& c : cases) {
         auto n = b->Lookup(doc, c.path);
         ASSERT_TRUE(n.ok()) << edit::JoinKey(c.path);
-        EXPECT_EQ(n.value().kind, c.kind) << edit::JoinKey(c.path);
+        EXPECT_EQ(n.value().Kind, c.kind) << edit::JoinKey(c.path);
         EXPECT_EQ(n.value().Line, c.line) << edit::JoinKey(c.path);
         EXPECT_EQ(n.value().Value, c.value) << edit::JoinKey(c.path);
     }
