@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto found = jsonsplice::Lookup(content, path);
             auto doc = jsonsplice::Document::Parse(content);
             if (doc.ok() != leaves.ok() && leaves.ok()) fail("Document and Leaves disagree", content, "");
-            if (found.ok() && found.value().Kind == jsonsplice::KindScalar && comparable) {
+            if (found.ok() && found.value().Kind == editkit::KindScalar && comparable) {
                 const ojson* node = at(before, path, path.size());
                 if (!node || node->is_structured()) fail("Lookup found a scalar the DOM lacks", content, "");
             }

@@ -7,7 +7,7 @@
 
 namespace {
 
-template <editkit::Capabilities Caps>
+template <const editkit::Capabilities& Caps>
 struct Reader {
     static constexpr editkit::Capabilities capabilities = Caps;
     static errs::Result<Reader> Parse(std::string, const editkit::ParseOptions&) { return Reader{}; }
@@ -20,7 +20,7 @@ struct Reader {
     errs::Result<editkit::Edit<Reader>> Unset(const editkit::Path&) const { return editkit::Edit<Reader>{}; }
 };
 
-template <editkit::Capabilities Caps>
+template <const editkit::Capabilities& Caps>
 struct WithLists : Reader<Caps> {
     static errs::Result<WithLists> Parse(std::string, const editkit::ParseOptions&) { return WithLists{}; }
     errs::Result<editkit::Edit<WithLists>> Set(const editkit::Path&, const editkit::Value&) const {
