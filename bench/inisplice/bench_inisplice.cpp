@@ -70,7 +70,7 @@ void BM_Lookup(benchmark::State& state) {
     run(state, data, [&] {
         auto r = inisplice::Lookup(data, path, Encoding::Auto);
         benchmark::DoNotOptimize(r);
-        return r.ok() && r.value().kind == inisplice::KindKey;
+        return r.ok() && r.value().Kind == editkit::KindScalar;
     });
 }
 

@@ -78,17 +78,17 @@ void BM_Leaves(benchmark::State& state) {
 // parsed for editing (goals: 1.5 and 2.5 toml++ parses).
 void BM_Get(benchmark::State& state) {
     run(state, [](const std::string& t) {
-        auto d = tomlsplice::Document::Parse(t, false);
+        auto d = tomlsplice::Document::Parse(t, {.purpose = editkit::Purpose::read});
         if (!d.ok()) std::abort();
         auto f = d.value().Lookup({"service_100", "host"});
-        if (!f.ok() || f.value().kind != tomlsplice::KindScalar) std::abort();
+        if (!f.ok() || f.value().Kind != tomlsplice::KindScalar) std::abort();
         benchmark::DoNotOptimize(f);
     });
 }
 
 void BM_DocumentSet(benchmark::State& state) {
     run(state, [](const std::string& t) {
-        auto d = tomlsplice::Document::Parse(t, true);
+        auto d = tomlsplice::Document::Parse(t, {.purpose = editkit::Purpose::edit});
         if (!d.ok()) std::abort();
         auto r = d.value().Set({"service_100", "port"}, int64_t{99999});
         if (!r.ok()) std::abort();

@@ -57,6 +57,8 @@ Error Error::make(std::string text, std::vector<Error> wrapped, std::shared_ptr<
 
 Error New(std::string text) { return Error::make(std::move(text), {}); }
 
+Error Sentinel(std::string text, const Error& kind) { return Error::make(std::move(text), {kind}); }
+
 Error Wrap(std::string text, std::vector<Error> wrapped) {
     return Error::make(std::move(text), std::move(wrapped));
 }

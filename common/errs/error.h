@@ -64,6 +64,10 @@ Error New(std::string text);
 // `inline const errs::Error ErrX = errs::Sentinel("...");` and compared by identity.
 inline Error Sentinel(std::string text) { return New(std::move(text)); }
 
+// A sentinel of its own wording that is also `kind`: it prints as `text`, and
+// Is(err, kind) holds for it and for every error that wraps it.
+Error Sentinel(std::string text, const Error& kind);
+
 // An error carrying the record `value`; it prints as `text` and wraps `wrapped`.
 template <class T>
 Error Record(T value, std::string text, std::vector<Error> wrapped = {}) {

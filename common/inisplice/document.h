@@ -11,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "editkit/editor.h"
 #include "errs/errs.h"
 #include "inisplice/encoding.h"
 
 namespace inisplice {
 
-// A key path: one segment (a key before the first section header) or two
-// (section, key).
-using Path = std::vector<std::string>;
+using editkit::Path;
 
 enum lineKind : int {
     lineBlank = 0,    // empty or only spaces and tabs
@@ -149,9 +148,6 @@ errs::Result<doc> parse(std::string_view data, Encoding requested);
 // A path must be non-empty, of non-empty segments in valid UTF-8.
 errs::Error checkPath(const Path& path);
 
-// Two names are the same when they are equal after folding the ASCII letters
-// A to Z to lower case; no other character is folded.
-bool sameName(std::string_view a, std::string_view b);
 
 // The path joined with "." as the messages name it.
 std::string label(const Path& path);

@@ -4,18 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "editkit/editor.h"
 #include "errs/errs.h"
 
 namespace inisplice {
 
 // Auto is only a request to recognise the encoding; a read document always
 // holds one of the other three.
-enum class Encoding : int {
-    Auto = 0,
-    UTF8 = 1,
-    Windows1250 = 2,
-    Windows1252 = 3,
-};
+using editkit::Encoding;
 
 // "auto", "utf-8", "1250", "1252"; any other value "Encoding(N)".
 std::string String(Encoding e);

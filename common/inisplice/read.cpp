@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "inisplice/codepage.h"
 #include "inisplice/write.h"
 
 #include <unordered_map>
@@ -73,6 +74,7 @@ std::vector<Leaf> leavesOf(const doc& d) {
             leaf.Path.push_back(l.name);
             leaf.Value = std::move(l.value);
             leaf.Line = d.lineNo(k);
+            leaf.Tag = "!!str";
             out.push_back(std::move(leaf));
         }
     }
@@ -94,9 +96,10 @@ errs::Result<Found> lookupIn(const doc& d, const Path& path) {
     const resolution& res = r.value();
     if (res.key >= 0) {
         size_t k = static_cast<size_t>(res.key);
-        return Found{KindKey, d.at(k).value, d.lineNo(k)};
+        return Found{editkit::KindScalar, d.at(k).value, "!!str", d.lineNo(k)};
     }
-    if (path.size() == 1 && res.sec > 0) return Found{KindSection, "", d.lineNo(static_cast<size_t>(res.found.header))};
+    if (path.size() == 1 && res.sec > 0)
+        return Found{editkit::KindMap, "", "", d.lineNo(static_cast<size_t>(res.found.header))};
     return Found{};
 }
 
@@ -110,10 +113,10 @@ struct Document::State {
     doc d;
 };
 
-errs::Result<Document> Document::Parse(std::string content, Encoding requested) {
+errs::Result<Document> Document::Parse(std::string content, const editkit::ParseOptions& opts) {
     auto s = std::make_shared<State>();
     s->content = std::make_unique<std::string>(std::move(content));
-    auto d = parse(*s->content, requested);
+    auto d = parse(*s->content, opts.encoding);
     if (!d.ok()) return d.error();
     s->d = std::move(d).value();
     return Document(std::move(s));
@@ -123,7 +126,9 @@ std::string_view Document::content() const { return *s_->content; }
 
 Encoding Document::encoding() const { return s_->d.enc; }
 
-std::vector<Leaf> Document::Leaves() const { return leavesOf(s_->d); }
+std::string Document::text(std::string_view bytes) const { return decode(s_->d.enc, bytes); }
+
+errs::Result<std::vector<Leaf>> Document::Leaves() const { return leavesOf(s_->d); }
 
 errs::Result<Found> Document::Lookup(const Path& path) const { return lookupIn(s_->d, path); }
 
@@ -136,8 +141,10 @@ errs::Result<Document::Edit> Document::edited(errs::Result<Outcome> o) const {
     return Edit{Document(std::move(s)), o.value().removed};
 }
 
-errs::Result<Document::Edit> Document::Set(const Path& path, std::string_view value) const {
-    return edited(setOn(s_->d, path, value));
+errs::Result<Document::Edit> Document::Set(const Path& path, const Value& value) const {
+    const std::string* text = std::get_if<std::string>(&value);
+    if (!text) return errs::Errorf("%w: %s: az INI-be csak szöveg írható", ErrUnsupported, label(path));
+    return edited(setOn(s_->d, path, *text));
 }
 
 errs::Result<Document::Edit> Document::Unset(const Path& path) const { return edited(unsetOn(s_->d, path)); }

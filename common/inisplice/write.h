@@ -10,25 +10,9 @@
 
 #include "errs/errs.h"
 #include "inisplice/document.h"
-#include "inisplice/encoding.h"
+#include "inisplice/inisplice.h"
 
 namespace inisplice {
-
-// The new content with the key set to the text: an existing value is replaced
-// between its delimiters, a new key goes after the last key of its section in
-// that key's style, a new section goes at the end of the file. The input bytes
-// come back unchanged when the key already holds the text.
-errs::Result<std::string> Set(std::string_view data, const Path& path, std::string_view value,
-                              Encoding requested);
-
-struct UnsetResult {
-    std::string Data;
-    bool Removed = false;
-};
-
-// The new content without the key's line. A missing key is no error: the input
-// comes back with Removed false. Sections are never removed.
-errs::Result<UnsetResult> Unset(std::string_view data, const Path& path, Encoding requested);
 
 // Building blocks of the two, over a parsed document.
 

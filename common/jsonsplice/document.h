@@ -14,12 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "editkit/editor.h"
 #include "errs/errs.h"
 
 namespace jsonsplice {
 
-// What a path points at; numbered like the edit core's kinds.
-enum Kind : uint8_t { KindNone = 0, KindScalar = 1, KindMap = 2, KindSeq = 3 };
+using editkit::Kind;
+using editkit::KindMap;
+using editkit::KindNone;
+using editkit::KindScalar;
+using editkit::KindSeq;
 
 // The word used for a kind in messages.
 std::string_view kindName(Kind k);

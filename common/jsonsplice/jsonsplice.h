@@ -22,8 +22,8 @@
 #include <variant>
 #include <vector>
 
+#include "editkit/editor.h"
 #include "errs/errs.h"
-#include "jsonsplice/document.h"
 #include "jsonsplice/errors.h"
 
 namespace jsonsplice {
@@ -32,35 +32,15 @@ namespace jsonsplice {
 // allowed), as a strict reader sees it.
 bool OneValue(std::string_view text);
 
-// One scalar leaf of a document.
-struct Leaf {
-    std::vector<std::string> Path;  // array elements as decimal indexes
-    std::string Value;              // decoded string, number as written, true/false/null
-    int64_t Line = 0;               // the line of the member's key or of the element
-    std::string Tag;                // "!!str", "!!int", "!!float", "!!bool", "!!null"
-    int64_t EndLine = 0;            // the line of the value itself (a member's may stand below its key)
-};
-
-// The outcome of a lookup. Value and Tag are empty for objects and arrays;
-// Kind is KindNone with line 0 when nothing is at the path.
-struct Found {
-    jsonsplice::Kind Kind = KindNone;
-    std::string Value;
-    std::string Tag;
-    int64_t Line = 0;
-};
-
-// A JSON literal given by the user: scanned, checked and written again in the
-// file's layout, never pasted byte for byte. An unsigned integer above the
-// signed range is best handed over as a Raw of its digits.
-struct Raw {
-    std::string text;
-};
-
-// A value to write: null, bool, integer, float, text or a JSON literal.
-using Value = std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string, Raw>;
-
-using Path = std::vector<std::string>;
+// The shared vocabulary of the editors. A JSON literal given by the user (Raw)
+// is scanned, checked and written again in the file's layout, never pasted
+// byte for byte; null is monostate. Leaves carry the line of a member's key
+// and, as EndLine, the line of its value (which may stand below the key).
+using editkit::Found;
+using editkit::Leaf;
+using editkit::Path;
+using editkit::Raw;
+using editkit::Value;
 
 // All scalar leaves in document order. Members whose key occurs twice in their
 // object are left out with everything below them.
@@ -86,16 +66,12 @@ struct UnsetResult {
 // unchanged with removed false.
 errs::Result<UnsetResult> Unset(std::string_view content, const Path& path);
 
-// Adds an element at the end of the array at path.
-errs::Result<std::string> Append(std::string_view content, const Path& path, const Value& value);
+// Adds an element before position at (0 to the length) of the array at path,
+// or at its end when append.
+errs::Result<std::string> Insert(std::string_view content, const Path& path, int64_t at, bool append,
+                                 const Value& value);
 
-// Adds an element before position index (0 to the length) of the array at path.
-errs::Result<std::string> Insert(std::string_view content, const Path& path, int64_t index, const Value& value);
-
-// Append (append true, at ignored) or Insert (at) in one call.
-errs::Result<std::string> insertValue(std::string_view content, const Path& path, int64_t at, bool append,
-                                      const Value& value);
-
+struct Doc;
 struct Outcome;
 
 // One content scanned once, for callers that read and edit it more than once:
@@ -104,7 +80,9 @@ struct Outcome;
 // document of its result as the proof scanned it. Copies share the content.
 class Document {
 public:
-    static errs::Result<Document> Parse(std::string content);
+    // The purpose makes no difference: a scanned content serves edits too.
+    static errs::Result<Document> Parse(std::string content, const editkit::ParseOptions& = {});
+    static constexpr editkit::Capabilities capabilities{.listElements = true, .oneNumberType = true};
 
     std::string_view content() const;
     errs::Result<std::vector<Leaf>> Leaves() const;
@@ -113,9 +91,8 @@ public:
     // The element count of the array at path; -1 when there is none.
     int64_t Len(const Path& path) const;
 
-    struct Edit;
-    // As Set, Unset and insertValue; an unchanged content gives this document
-    // back.
+    using Edit = editkit::Edit<Document>;
+    // As Set, Unset and Insert; an unchanged content gives this document back.
     errs::Result<Edit> Set(const Path& path, const Value& value) const;
     errs::Result<Edit> Unset(const Path& path) const;
     errs::Result<Edit> Insert(const Path& path, int64_t at, bool append, const Value& value) const;
@@ -128,9 +105,6 @@ private:
     std::shared_ptr<const State> s_;
 };
 
-struct Document::Edit {
-    Document result;
-    bool removed = false;
-};
+static_assert(editkit::Editor<Document>);
 
 }  // namespace jsonsplice

@@ -255,7 +255,7 @@ struct Document::State {
     }
 };
 
-errs::Result<Document> Document::Parse(std::string content) {
+errs::Result<Document> Document::Parse(std::string content, const editkit::ParseOptions&) {
     auto state = std::make_shared<State>();
     state->content = std::make_unique<std::string>(std::move(content));
     auto doc = parse(*state->content);

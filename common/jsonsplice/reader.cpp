@@ -161,30 +161,42 @@ struct SaxTypes {
     using binary_t = json::binary_t;
 };
 
+// The events both readers of a text take alike: a scalar becomes
+// scalar(kind, text) of the reader, a container open(kind) and close().
+template <class Reader>
+class SaxEvents : public SaxTypes {
+public:
+    bool null() { return self().scalar('z', {}); }
+    bool boolean(bool b) { return self().scalar('b', b ? "true" : "false"); }
+    bool number_integer(number_integer_t v) { return self().scalar('n', integerText(v)); }
+    bool number_unsigned(number_unsigned_t v) { return self().scalar('n', std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& text) { return self().scalar('n', plainNumber(text)); }
+    bool string(string_t& s) { return self().scalar('s', s); }
+    bool start_object(std::size_t) { return self().open('{'); }
+    bool end_object() { return self().close(); }
+    bool start_array(std::size_t) { return self().open('['); }
+    bool end_array() { return self().close(); }
+
+private:
+    Reader& self() { return static_cast<Reader&>(*this); }
+};
+
 // Builds a value tree from the parser's events. Containers collect their
 // children on a shared stack and move them into one contiguous range when
 // they close.
-class TreeBuilder : public SaxTypes {
+class TreeBuilder : public SaxEvents<TreeBuilder> {
+    friend SaxEvents<TreeBuilder>;
+
 public:
     VTree tree;
     std::string error;
 
-    bool null() { return scalar('z', {}); }
-    bool boolean(bool b) { return scalar('b', b ? "true" : "false"); }
-    bool number_integer(number_integer_t v) { return scalar('n', integerText(v)); }
-    bool number_unsigned(number_unsigned_t v) { return scalar('n', std::to_string(v)); }
-    bool number_float(number_float_t, const string_t& text) { return scalar('n', plainNumber(text)); }
-    bool string(string_t& s) { return scalar('s', s); }
     bool binary(binary_t&) { return fail("bináris érték"); }
     bool key(string_t& k) {
         if (!fits(k)) return fail("túl nagy");
         key_ = tree.keep(k);
         return true;
     }
-    bool start_object(std::size_t) { return open('{'); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open('['); }
-    bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         return fail(e.what());
     }
@@ -263,28 +275,20 @@ private:
 // Compares the parser's events with an expected tree as they come, in the
 // order equalTree compares, without building the tree of the text. After a
 // difference it keeps reading, so that an invalid text is still told apart.
-class TreeMatcher : public SaxTypes {
+class TreeMatcher : public SaxEvents<TreeMatcher> {
+    friend SaxEvents<TreeMatcher>;
+
 public:
     explicit TreeMatcher(const VTree& want) : want_(want) {}
 
     bool differs = false;
     bool seenRoot = false;
 
-    bool null() { return scalar('z', {}); }
-    bool boolean(bool b) { return scalar('b', b ? "true" : "false"); }
-    bool number_integer(number_integer_t v) { return scalar('n', integerText(v)); }
-    bool number_unsigned(number_unsigned_t v) { return scalar('n', std::to_string(v)); }
-    bool number_float(number_float_t, const string_t& text) { return scalar('n', plainNumber(text)); }
-    bool string(string_t& s) { return scalar('s', s); }
     bool binary(binary_t&) { return false; }
     bool key(string_t& k) {
         key_ = std::move(k);
         return true;
     }
-    bool start_object(std::size_t) { return open('{'); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open('['); }
-    bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:

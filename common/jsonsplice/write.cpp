@@ -160,22 +160,14 @@ errs::Result<UnsetResult> Unset(std::string_view content, const Path& path) {
     return UnsetResult{contentOf(content, o.value()), o.value().removed};
 }
 
-errs::Result<std::string> insertValue(std::string_view content, const Path& path, int64_t at, bool append,
-                                      const Value& value) {
+errs::Result<std::string> Insert(std::string_view content, const Path& path, int64_t at, bool append,
+                                 const Value& value) {
     if (auto err = checkPath(path)) return err;
     auto doc = parse(content);
     if (!doc.ok()) return doc.error();
     auto o = insertOn(doc.value(), path, at, append, value);
     if (!o.ok()) return o.error();
     return contentOf(content, o.value());
-}
-
-errs::Result<std::string> Append(std::string_view content, const Path& path, const Value& value) {
-    return insertValue(content, path, 0, true, value);
-}
-
-errs::Result<std::string> Insert(std::string_view content, const Path& path, int64_t index, const Value& value) {
-    return insertValue(content, path, index, false, value);
 }
 
 errs::Result<Document::Edit> Document::Set(const Path& path, const Value& value) const {

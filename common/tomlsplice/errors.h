@@ -1,20 +1,22 @@
-// The TOML editor's sentinel errors and its duplicate-key record. Callers
+// The TOML editor's refusals (the shared sentinels, one in its own wording)
+// and its duplicate-key record. Callers
 // recognise them by identity through any wrapping.
 #pragma once
 
 #include <string>
 
+#include "editkit/editor.h"
 #include "errs/errs.h"
 
 namespace tomlsplice {
 
 // A file or an edit the editor does not handle (UTF-16, dates, multi-line
 // strings, structures the model cannot follow, ...).
-inline const errs::Error ErrUnsupported = errs::Sentinel("nem támogatott TOML-forma");
+inline const errs::Error ErrUnsupported = errs::Sentinel("nem támogatott TOML-forma", editkit::ErrUnsupported);
 // A key or a table defined twice.
-inline const errs::Error ErrDuplicate = errs::Sentinel("duplikált kulcs");
+using editkit::ErrDuplicate;
 // A path that does not lead to a scalar leaf where one is needed.
-inline const errs::Error ErrNotScalar = errs::Sentinel("az útvonal nem skalár levélre mutat");
+using editkit::ErrNotScalar;
 
 // A duplicate key or table; the message names both lines. Wraps ErrDuplicate.
 struct dupError {

@@ -91,9 +91,9 @@ Found lookupIn(const Doc& doc, const std::vector<std::string>& path) {
     Resolved r = resolve(doc, path);
     Found f;
     if (r.err || !r.found) return f;
-    f.kind = r.found->kind;
+    f.Kind = r.found->kind;
     f.Line = r.found->line;
-    if (f.kind == KindScalar) {
+    if (f.Kind == KindScalar) {
         f.Value = std::string(r.found->value);
         f.Tag = std::string(tagText(r.found->tag));
     }

@@ -112,24 +112,16 @@ void reset(SNode& n) {
 
 bool Scanner::next(SNode& out) {
     if (failed_) return false;
-    for (;;) {
-        skipWs();
-        if (pos_ >= b_.size()) return false;
-        char c = b_[pos_];
-        if (c == '#') {
-            comment();
-            if (pos_ < b_.size() && !newline()) return fail();
-            continue;
-        }
-        if (c == '\n' || c == '\r') {
-            if (!newline()) return fail();
-            continue;
-        }
-        reset(out);
-        bool ok = c == '[' ? header(out) : keyValue(out, 0);
-        if (!ok) return fail();
-        return endOfLine();
+    switch (skipTrivia()) {
+        case Trivia::end: return false;
+        case Trivia::badBreak: return fail();
+        case Trivia::token: break;
     }
+    const char c = b_[pos_];
+    reset(out);
+    bool ok = c == '[' ? header(out) : keyValue(out, 0);
+    if (!ok) return fail();
+    return endOfLine();
 }
 
 bool Scanner::header(SNode& out) {
@@ -215,33 +207,31 @@ bool Scanner::value(SNode& out, int depth) {
     return ok;
 }
 
-// White space, line breaks and comments between array elements.
-bool Scanner::skipArraySpace() {
+Scanner::Trivia Scanner::skipTrivia() {
     for (;;) {
         skipWs();
-        if (pos_ >= b_.size()) return false;
-        char c = b_[pos_];
+        if (pos_ >= b_.size()) return Trivia::end;
+        const char c = b_[pos_];
         if (c == '#') {
             comment();
             continue;
         }
         if (c == '\n' || c == '\r') {
-            if (!newline()) return false;
+            if (!newline()) return Trivia::badBreak;
             continue;
         }
-        return true;
+        return Trivia::token;
     }
 }
-
 bool Scanner::array(SNode& out, int depth) {
     out.kind = SKind::Array;
     ++pos_;
     for (;;) {
-        if (!skipArraySpace()) return false;
+        if (skipTrivia() != Trivia::token) return false;
         if (at(']')) break;
         out.kids.emplace_back();
         if (!value(out.kids.back(), depth + 1)) return false;
-        if (!skipArraySpace()) return false;
+        if (skipTrivia() != Trivia::token) return false;
         if (at(',')) {
             ++pos_;
             continue;

@@ -77,7 +77,10 @@ private:
     void comment();
     bool newline();
     bool endOfLine();
-    bool skipArraySpace();
+    // Skips white space, comments and line breaks (between expressions, and
+    // between array elements); says what stands after them.
+    enum class Trivia { token, end, badBreak };
+    Trivia skipTrivia();
     bool header(SNode& out);
     bool keyValue(SNode& out, int depth);
     bool key(std::vector<KeyPart>& parts);

@@ -14,40 +14,27 @@
 #include <variant>
 #include <vector>
 
+#include "editkit/editor.h"
 #include "errs/errs.h"
 #include "tomlsplice/errors.h"
 
 namespace tomlsplice {
 
-enum Kind : uint8_t {
-    KindNone = 0,
-    KindScalar = 1,
-    KindMap = 2,  // table, inline table, array-of-tables element
-    KindSeq = 3,  // array, array of tables
-};
+using editkit::Found;
+using editkit::Kind;
+using editkit::KindMap;  // table, inline table, array-of-tables element
+using editkit::KindNone;
+using editkit::KindScalar;
+using editkit::KindSeq;  // array, array of tables
+using editkit::Leaf;
+using editkit::Path;
+using editkit::Value;
 
-// One scalar leaf. Value is the decoded text of a string and the raw text of
-// any other scalar (0xFF, 1_000, inf, 1979-05-27). Tag is "!!str", "!!int",
-// "!!float", "!!bool" or "!!timestamp".
-struct Leaf {
-    std::vector<std::string> Path;
-    std::string Value;
-    int Line = 0;
-    std::string Tag;
-    int EndLine = 0;  // the last line of the value's text (a multi-line string)
-};
-
-// What a path points at; Value and Tag only for scalars, Line 0 for KindNone.
-struct Found {
-    Kind kind = KindNone;
-    std::string Value;
-    std::string Tag;
-    int Line = 0;
-};
-
-// A value to write: null (monostate, always refused), bool, integer, float or
-// text.
-using Value = std::variant<std::monostate, bool, int64_t, double, std::string>;
+// A leaf's Value is the decoded text of a string and the raw text of any other
+// scalar (0xFF, 1_000, inf, 1979-05-27); its Tag is "!!str", "!!int",
+// "!!float", "!!bool" or "!!timestamp", and EndLine the last line of a
+// multi-line string. Of the values to write, null, unsigned integers above the
+// signed range and JSON literals are refused.
 
 struct UnsetResult {
     std::string content;
@@ -58,15 +45,15 @@ struct UnsetResult {
 errs::Result<std::vector<Leaf>> Leaves(std::string_view content);
 
 // The node at path; a path that leads nowhere is KindNone without error.
-errs::Result<Found> Lookup(std::string_view content, const std::vector<std::string>& path);
+errs::Result<Found> Lookup(std::string_view content, const Path& path);
 
 // Writes one scalar: replaces it in place, adds a key line to the right block,
 // or appends a new [table] at the end of the file.
-errs::Result<std::string> Set(std::string_view content, const std::vector<std::string>& path, const Value& value);
+errs::Result<std::string> Set(std::string_view content, const Path& path, const Value& value);
 
 // Removes one key/value line (and the header of a table it leaves empty and
 // uncommented). A missing path returns the content unchanged, removed false.
-errs::Result<UnsetResult> Unset(std::string_view content, const std::vector<std::string>& path);
+errs::Result<UnsetResult> Unset(std::string_view content, const Path& path);
 
 struct Doc;
 struct Outcome;
@@ -76,18 +63,19 @@ struct Outcome;
 // as the proof parsed it. Copies share the content.
 class Document {
 public:
-    // forEdit keeps the decoder's value of the content, which the proof of an
-    // edit needs; without it an edit decodes the content once more.
-    static errs::Result<Document> Parse(std::string content, bool forEdit);
+    // Parsing for an edit keeps the decoder's value of the content, which the
+    // proof of an edit needs; without it an edit decodes the content once more.
+    static errs::Result<Document> Parse(std::string content, const editkit::ParseOptions& opts);
+    static constexpr editkit::Capabilities capabilities{};
 
     std::string_view content() const;
-    std::vector<Leaf> Leaves() const;
-    errs::Result<Found> Lookup(const std::vector<std::string>& path) const;
+    errs::Result<std::vector<Leaf>> Leaves() const;
+    errs::Result<Found> Lookup(const Path& path) const;
 
-    struct Edit;
+    using Edit = editkit::Edit<Document>;
     // As Set and Unset above; an unchanged content gives this document back.
-    errs::Result<Edit> Set(const std::vector<std::string>& path, const Value& value) const;
-    errs::Result<Edit> Unset(const std::vector<std::string>& path) const;
+    errs::Result<Edit> Set(const Path& path, const Value& value) const;
+    errs::Result<Edit> Unset(const Path& path) const;
 
 private:
     struct State;
@@ -96,9 +84,6 @@ private:
     std::shared_ptr<const State> s_;
 };
 
-struct Document::Edit {
-    Document result;
-    bool removed = false;
-};
+static_assert(editkit::Editor<Document>);
 
 }  // namespace tomlsplice

@@ -134,6 +134,10 @@ Splice remove(const Doc& doc, const TNode* n, const TNode** removedTable) {
 
 errs::Error newValue(const Value& v) {
     if (std::holds_alternative<std::monostate>(v)) return errs::New("a TOML-ban nincs null érték");
+    if (std::holds_alternative<uint64_t>(v))
+        return errs::Errorf("%w: a TOML egész 64 bites előjeles, ez a szám nem fér el benne",
+                            editkit::ErrNotRepresentable);
+    if (std::holds_alternative<editkit::Raw>(v)) return errs::Errorf("%w: JSON-literál TOML-fájlba nem írható", ErrUnsupported);
     if (const std::string* s = std::get_if<std::string>(&v); s && !unicode::validUTF8(*s))
         return errs::New("az érték nem érvényes UTF-8");
     return {};
@@ -184,17 +188,35 @@ errs::Result<const Doc*> withValue(const Doc& doc, std::string_view content, std
     return again.get();
 }
 
-errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const std::vector<std::string>& path,
-                            const Value& value) {
+// The common start of an edit: the checked path's label, the document with
+// the decoder's value of its content, and where the path leads in it.
+struct Prepared {
+    std::string label;
+    std::unique_ptr<Doc> again;  // a second parse, when the first kept no value
+    const Doc* doc = nullptr;
+    Resolved at;
+};
+
+// value is checked right after the path, when the edit writes one.
+errs::Result<Prepared> prepare(const Doc& parsed, std::string_view content, const Path& path, const Value* value) {
     if (auto err = checkPath(path)) return err;
-    std::string label = joinPath(path);
-    if (auto err = newValue(value)) return errs::Errorf("%s: %w", label, err);
-    std::unique_ptr<Doc> again;
-    auto valued = withValue(parsed, content, again);
+    Prepared p;
+    p.label = joinPath(path);
+    if (value)
+        if (auto err = newValue(*value)) return errs::Errorf("%s: %w", p.label, err);
+    auto valued = withValue(parsed, content, p.again);
     if (!valued.ok()) return valued.error();
-    const Doc& doc = *valued.value();
-    Resolved r = resolve(doc, path);
-    if (r.err) return r.err;
+    p.doc = valued.value();
+    p.at = resolve(*p.doc, path);
+    if (p.at.err) return p.at.err;
+    return p;
+}
+
+errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const Path& path, const Value& value) {
+    auto prepared = prepare(parsed, content, path, &value);
+    if (!prepared.ok()) return prepared.error();
+    const auto& [label, again, docPtr, r] = prepared.value();
+    const Doc& doc = *docPtr;
     SValue nv = semantic(value);
     Splice sp;
     if (const TNode* n = r.found) {
@@ -224,15 +246,11 @@ errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const s
     return o;
 }
 
-errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const std::vector<std::string>& path) {
-    if (auto err = checkPath(path)) return err;
-    std::string label = joinPath(path);
-    std::unique_ptr<Doc> again;
-    auto valued = withValue(parsed, content, again);
-    if (!valued.ok()) return valued.error();
-    const Doc& doc = *valued.value();
-    Resolved r = resolve(doc, path);
-    if (r.err) return r.err;
+errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const Path& path) {
+    auto prepared = prepare(parsed, content, path, nullptr);
+    if (!prepared.ok()) return prepared.error();
+    const auto& [label, again, docPtr, r] = prepared.value();
+    const Doc& doc = *docPtr;
     if (!r.found) return Outcome{};
     const TNode* n = r.found;
     if (n->kind != KindScalar)
@@ -290,7 +308,8 @@ struct Document::State {
     std::unique_ptr<Doc> doc;
 };
 
-errs::Result<Document> Document::Parse(std::string content, bool forEdit) {
+errs::Result<Document> Document::Parse(std::string content, const editkit::ParseOptions& opts) {
+    const bool forEdit = opts.purpose == editkit::Purpose::edit;
     auto s = std::make_shared<State>();
     s->content = std::make_unique<std::string>(std::move(content));
     auto doc = parse(*s->content, forEdit ? Decode::keep : Decode::check);
@@ -301,7 +320,7 @@ errs::Result<Document> Document::Parse(std::string content, bool forEdit) {
 
 std::string_view Document::content() const { return *s_->content; }
 
-std::vector<Leaf> Document::Leaves() const { return leavesOf(*s_->doc); }
+errs::Result<std::vector<Leaf>> Document::Leaves() const { return leavesOf(*s_->doc); }
 
 errs::Result<Found> Document::Lookup(const std::vector<std::string>& path) const {
     if (auto err = checkPath(path)) return err;

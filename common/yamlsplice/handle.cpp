@@ -14,6 +14,8 @@ namespace yamlsplice {
 struct Document::State {
     std::unique_ptr<std::string> content;
     std::vector<Probe> probes;
+    // The caller's test of secret paths, handed on to the documents of edits.
+    bool (*secret)(const Path&) = nullptr;
     mutable std::once_flag once;
     mutable std::optional<Doc> doc;
     // Lookups share one index of the mappings they look into.
@@ -46,8 +48,9 @@ struct Document::State {
     }
 };
 
-errs::Result<Document> Document::Parse(std::string content) {
+errs::Result<Document> Document::Parse(std::string content, const editkit::ParseOptions& opts) {
     auto s = std::make_shared<State>();
+    s->secret = opts.secret;
     s->content = std::make_unique<std::string>(std::move(content));
     auto d = parse(*s->content);
     if (!d.ok()) return d.error();
@@ -59,6 +62,11 @@ std::string_view Document::content() const { return *s_->content; }
 
 errs::Result<std::vector<Leaf>> Document::Leaves(const SecretTest& secret) const {
     return walkLeaves(s_->root(), secret);
+}
+
+errs::Result<std::vector<Leaf>> Document::Leaves() const {
+    if (!s_->secret) return walkLeaves(s_->root(), {});
+    return walkLeaves(s_->root(), s_->secret);
 }
 
 namespace {
@@ -117,6 +125,7 @@ errs::Result<Document::Edit> Document::edited(errs::Result<Outcome> o) const {
     auto s = std::make_shared<State>();
     s->content = std::move(o.value().content);
     s->probes = std::move(o.value().probes);
+    s->secret = s_->secret;
     return Edit{Document(std::move(s)), o.value().removed};
 }
 

@@ -17,4 +17,17 @@ std::string_view Value::typeName() const {
     return "?";
 }
 
+Value::Value(const editkit::Value& v) {
+    struct V {
+        Rep operator()(const std::string& s) const { return s; }
+        Rep operator()(int64_t i) const { return i; }
+        Rep operator()(uint64_t u) const { return u; }
+        Rep operator()(double d) const { return d; }
+        Rep operator()(bool b) const { return b; }
+        Rep operator()(const Raw& r) const { return r; }
+        Rep operator()(std::monostate) const { return Raw{"null"}; }
+    };
+    rep_ = std::visit(V{}, v);
+}
+
 }  // namespace yamlsplice

@@ -21,44 +21,24 @@
 #include <variant>
 #include <vector>
 
+#include "editkit/editor.h"
 #include "errs/errs.h"
 #include "yamlsplice/errors.h"
 
 namespace yamlsplice {
 
-// Mapping keys and list indexes from the root down.
-using Path = std::vector<std::string>;
-
-enum Kind : uint8_t { KindNone = 0, KindScalar = 1, KindMap = 2, KindSeq = 3 };
-
-// One scalar leaf of a document.
-struct Leaf {
-    std::vector<std::string> Path;  // list elements as decimal indexes
-    std::string Value;  // the scalar's text after unquoting
-    int64_t Line = 0;   // the line of its key or element
-    std::string Tag;    // short tag: "!!str", "!!int", "!!null", ...
-    // The last line its value text stands on (a scalar over several lines);
-    // 0 when that is Line, and for a value reached through an alias.
-    int64_t EndLine = 0;
-    // Reached through an alias of a node the caller's test calls secret (see
-    // Document::Leaves).
-    bool AliasOfSecret = false;
-};
-
-// The outcome of a lookup. Value and Tag are empty for mappings and lists;
-// Kind is KindNone with line 0 when nothing is at the path.
-struct Found {
-    yamlsplice::Kind Kind = KindNone;
-    std::string Value;
-    std::string Tag;
-    int64_t Line = 0;       // the line of the path's last key or element
-    bool ViaAlias = false;  // an alias lies on the way
-};
-
+// The editors' shared vocabulary (editkit/editor.h): paths, kinds, leaves,
+// lookups and JSON or YAML literals.
+using editkit::Path;
+using editkit::Kind;
+using editkit::KindMap;
+using editkit::KindNone;
+using editkit::KindScalar;
+using editkit::KindSeq;
+using editkit::Leaf;
+using editkit::Found;
 // A literal's source text (JSON or YAML), written as the structure it describes.
-struct Raw {
-    std::string text;
-};
+using editkit::Raw;
 
 // A date or time read from the file (kept as written).
 struct Timestamp {
@@ -87,6 +67,8 @@ public:
     Value(const char* s) : rep_(std::string(s)) {}
     Value(Raw r) : rep_(std::move(r)) {}
     Value(Timestamp t) : rep_(std::move(t)) {}
+    // The shared value of the editor contract; null is written as null.
+    Value(const editkit::Value& v);
 
     const Rep& rep() const { return rep_; }
     // The name of the held type, for messages; "<nil>" for no value.
@@ -125,8 +107,11 @@ struct Outcome;
 // proof parsed it. Copies share the content.
 class Document {
 public:
-    // Accepts or refuses the text for editing, as every operation above does.
-    static errs::Result<Document> Parse(std::string content);
+    // Accepts or refuses the text for editing, as every operation above does;
+    // the purpose makes no difference. The options' secret test is the one
+    // Leaves() uses.
+    static errs::Result<Document> Parse(std::string content, const editkit::ParseOptions& opts = {});
+    static constexpr editkit::Capabilities capabilities{.listElements = true};
 
     std::string_view content() const;
 
@@ -138,7 +123,9 @@ public:
     // secret: its own path is (by the test), or any leaf it gives where it
     // stands is (by the test or by this mark), or the listing never saw
     // where it stands. Without a test nothing is marked.
-    errs::Result<std::vector<Leaf>> Leaves(const SecretTest& secret = {}) const;
+    errs::Result<std::vector<Leaf>> Leaves(const SecretTest& secret) const;
+    // The same with the secret test the document was parsed with.
+    errs::Result<std::vector<Leaf>> Leaves() const;
     // What stands at path, aliases followed; the empty path is the root
     // mapping. A missing path is KindNone without an error; a key that occurs
     // twice on the way is an error (ErrDuplicate).
@@ -147,7 +134,7 @@ public:
     // is none.
     int64_t Len(const Path& path) const;
 
-    struct Edit;
+    using Edit = editkit::Edit<Document>;
     // As Set, Unset and Insert; an unchanged content gives this document back.
     errs::Result<Edit> Set(const Path& path, const Value& value) const;
     errs::Result<Edit> Unset(const Path& path) const;
@@ -160,9 +147,6 @@ private:
     std::shared_ptr<const State> s_;
 };
 
-struct Document::Edit {
-    Document result;
-    bool removed = false;
-};
+static_assert(editkit::Editor<Document>);
 
 }  // namespace yamlsplice

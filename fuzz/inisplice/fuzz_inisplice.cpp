@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "inisplice/document.h"
 #include "inisplice/inisplice.h"
 
 namespace {
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (parsed.ok()) {
         for (const auto& leaf : leaves.value()) {
             auto found = inisplice::Lookup(in.content, leaf.Path, enc);
-            if (!found.ok() || found.value().kind != inisplice::KindKey || found.value().Value != leaf.Value)
+            if (!found.ok() || found.value().Kind != editkit::KindScalar || found.value().Value != leaf.Value)
                 fail("every listed leaf is found with its value");
         }
     }
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (!set.ok()) checkProof(set.error(), in.content, false);
     if (set.ok()) {
         auto back = inisplice::Lookup(set.value(), path, enc);
-        if (!back.ok() || back.value().kind != inisplice::KindKey || back.value().Value != value)
+        if (!back.ok() || back.value().Kind != editkit::KindScalar || back.value().Value != value)
             fail("a set key reads back with the new value");
     }
     auto unset = inisplice::Unset(in.content, path, enc);
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!unset.value().Removed && unset.value().Data != in.content) fail("nothing removed, nothing changed");
         auto back = inisplice::Lookup(unset.value().Data, path, enc);
         // A one-segment path may now name duplicate sections; that error is fine.
-        if (unset.value().Removed && back.ok() && back.value().kind == inisplice::KindKey)
+        if (unset.value().Removed && back.ok() && back.value().Kind == editkit::KindScalar)
             fail("a removed key is gone");
     }
     return 0;

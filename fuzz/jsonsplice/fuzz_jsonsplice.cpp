@@ -49,15 +49,17 @@ bool dom(std::string_view text, ojson* out) {
 }
 
 bool valueDom(const jsonsplice::Value& v, ojson* out) {
-    switch (v.index()) {
-        case 0: *out = nullptr; return true;
-        case 1: *out = std::get<bool>(v); return true;
-        case 2: *out = std::get<int64_t>(v); return true;
-        case 3: *out = std::get<uint64_t>(v); return true;
-        case 4: *out = std::get<double>(v); return true;
-        case 5: *out = std::get<std::string>(v); return true;
-        default: return dom(std::get<jsonsplice::Raw>(v).text, out);
+    if (const auto* raw = std::get_if<jsonsplice::Raw>(&v)) return dom(raw->text, out);
+    if (std::holds_alternative<std::monostate>(v)) {
+        *out = nullptr;
+        return true;
     }
+    std::visit([&](const auto& x) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, jsonsplice::Raw> &&
+                      !std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+            *out = x;
+    }, v);
+    return true;
 }
 
 // The node at path (objects by key, arrays by index), or null.
@@ -151,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto found = jsonsplice::Lookup(content, path);
             auto doc = jsonsplice::Document::Parse(content);
             if (doc.ok() != leaves.ok() && leaves.ok()) fail("Document and Leaves disagree", content, "");
-            if (found.ok() && found.value().Kind == jsonsplice::KindScalar && comparable) {
+            if (found.ok() && found.value().Kind == editkit::KindScalar && comparable) {
                 const ojson* node = at(before, path, path.size());
                 if (!node || node->is_structured()) fail("Lookup found a scalar the DOM lacks", content, "");
             }
@@ -185,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         default: {
             const bool append = op == 3;
-            auto r = jsonsplice::insertValue(content, path, index, append, value);
+            auto r = jsonsplice::Insert(content, path, index, append, value);
             ojson v;
             if (r.ok() && comparable && valueDom(value, &v)) {
                 ojson* arr = at(before, path, path.size());

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto got = tomlsplice::Unset(content, path);
         if (!got.ok() || !got.value().removed) return 0;
         auto after = tomlsplice::Lookup(got.value().content, path);
-        check(after.ok() && after.value().kind == tomlsplice::KindNone);
+        check(after.ok() && after.value().Kind == tomlsplice::KindNone);
         return 0;
     }
     tomlsplice::Value v = pickValue(kind);
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tomlsplice::expectSet(expected, path, semantic(v));
     check(tomlsplice::equalValue(&expected, &after));
     auto found = tomlsplice::Lookup(got.value(), path);
-    check(found.ok() && found.value().kind == tomlsplice::KindScalar);
+    check(found.ok() && found.value().Kind == tomlsplice::KindScalar);
     // Writing the same value again changes nothing.
     auto again = tomlsplice::Set(got.value(), path, v);
     check(again.ok() && again.value() == got.value());

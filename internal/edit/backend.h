@@ -12,54 +12,24 @@
 #include <vector>
 
 #include "edit/keypath.h"
+#include "editkit/editor.h"
 #include "errs/errs.h"
-#include "inisplice/encoding.h"
 
 namespace edit {
 
-enum Kind : int {
-    KindNone = 0,
-    KindScalar = 1,
-    KindMap = 2,
-    KindSeq = 3,
-};
-
-// One scalar leaf, in document order.
-struct Entry {
-    KeyPath Path;
-    std::string Value;
-    int Line = 0;  // the line of its key or element
-    std::string Tag;
-    // The last line its value text stands on (a multi-line string, a value
-    // continued on the next line); 0 when that is Line.
-    int EndLine = 0;
-    // Reached through a YAML alias (or merge key) of a node that is secret:
-    // the value is secret whatever the leaf's own name.
-    bool AliasOfSecret = false;
-
-    std::string Key() const { return JoinKey(Path); }
-};
-
-// What a path points at.
-struct Node {
-    Kind kind = KindNone;
-    std::string Value;
-    std::string Tag;
-    int Line = 0;
-    bool ViaAlias = false;  // a YAML alias lies on the way
-};
-
-// A value written as the given JSON literal, not as a string.
-struct RawJSON {
-    std::string text;
-    bool operator==(const RawJSON&) const = default;
-};
-
-// A typed value handed to a backend. uint64_t only for integers above the
-// signed range.
-using Value = std::variant<std::string, int64_t, uint64_t, double, bool, RawJSON>;
-
-using Encoding = inisplice::Encoding;
+// The editors' shared vocabulary, under the names the edit core has always
+// used for it.
+using editkit::Kind;
+using editkit::KindMap;
+using editkit::KindNone;
+using editkit::KindScalar;
+using editkit::KindSeq;
+using Entry = editkit::Leaf;  // one scalar leaf, in document order
+using Node = editkit::Found;  // what a path points at
+using RawJSON = editkit::Raw;
+using Value = editkit::Value;
+using Encoding = editkit::Encoding;
+using Purpose = editkit::Purpose;
 
 struct UnsetOutcome {
     std::string out;
@@ -75,10 +45,6 @@ struct Edited {
     ModelPtr model;
     bool removed = false;
 };
-
-// Whether a model is parsed for reading only or for an edit as well; an edit
-// on a model parsed for reading costs one more parse.
-enum class Purpose { read, edit };
 
 // One content parsed once by its editor. Every read and edit of a command
 // goes through it; it owns the content it was parsed from.
@@ -100,6 +66,12 @@ public:
     // Number of elements of the sequence at path; -1 when there is none.
     virtual int64_t seqLen(const KeyPath&) const { return -1; }
 
+    // The text encoding in force, for a format with encodings of its own
+    // (INI); nothing for the others, whose bytes are their text.
+    virtual std::optional<Encoding> encoding() const { return std::nullopt; }
+    // Bytes in that encoding as UTF-8 text.
+    virtual std::string text(std::string_view bytes) const { return std::string(bytes); }
+
 protected:
     virtual errs::Result<std::vector<Entry>> leaves() const = 0;
 
@@ -108,45 +80,52 @@ private:
     mutable std::optional<errs::Result<std::vector<Entry>>> leaves_;
 };
 
-// A text encoding of the format's own (INI).
-class Encoded {
-public:
-    virtual ~Encoded() = default;
-    virtual Encoding effective(std::string_view data) const = 0;
-    virtual std::string encodingName(std::string_view data) const = 0;
-    virtual std::string text(std::string_view data, Encoding enc) const = 0;
+// The hint after a refusal to write a whole section or list, for a format
+// without words of its own.
+inline constexpr std::string_view kNotScalarHint =
+    "csak egyetlen érték írható vagy törölhető; egy szekció vagy lista alatti leveleket a get listázza, a "
+    "listaelemet indexszel kell címezni, pl. lista.0";
+
+// What the edit core says and checks about one format beyond what its editor
+// offers: its name, the hints that follow a refusal, the values it refuses in
+// the edit core's own words, and the editor's error for a new key that needs
+// a section above it.
+struct Format {
+    std::string_view name = "";
+    std::string_view notScalarHint = kNotScalarHint;
+    std::string_view noListHint = "";
+    // The refusal of a value the format cannot hold; nil when it can.
+    errs::Error (*refuse)(const KeyPath& path, const Value& v) = nullptr;
+    const errs::Error* noTopKey = nullptr;
 };
 
-// A key comparison of the format's own (INI).
-class KeyMatcher {
-public:
-    virtual ~KeyMatcher() = default;
-    virtual bool sameKey(std::string_view a, std::string_view b) const = 0;
-};
-
+// One format: its editor's capabilities and the edit core's words for it.
 class Backend {
 public:
+    Backend(const Format& format, const editkit::Capabilities& caps) : format_(format), caps_(caps) {}
     virtual ~Backend() = default;
     // Parses the content once; a content the editor refuses is an error.
     virtual errs::Result<ModelPtr> Parse(std::string data, Purpose purpose) const = 0;
-    virtual std::string Name() const = 0;
-    virtual bool NewTopAllowed() const = 0;
 
-    // Optional capabilities; null when the format has none.
-    virtual const Encoded* encoded() const { return nullptr; }
-    virtual const KeyMatcher* keyMatcher() const { return nullptr; }
+    const Format& format() const { return format_; }
+    std::string Name() const { return std::string(format_.name); }
+    bool NewTopAllowed() const { return caps_.newTopKeys; }
     // Whether every value is text (INI): no types to keep or force.
-    virtual bool untyped() const { return false; }
+    bool untyped() const { return !caps_.typed; }
     // Whether integers and floats are one number type (JSON).
-    virtual bool oneNumberType() const { return false; }
+    bool oneNumberType() const { return caps_.oneNumberType; }
     // Whether the format has sequences at all, and whether list elements can
     // be added to them (append, insert).
-    virtual bool hasSequences() const { return true; }
-    virtual bool listElements() const { return false; }
+    bool hasSequences() const { return caps_.sequences; }
+    bool listElements() const { return caps_.listElements; }
+    // The format's key comparison; byte equality when it has none.
+    bool sameKey(std::string_view a, std::string_view b) const {
+        return caps_.sameKey ? caps_.sameKey(a, b) : a == b;
+    }
     // What a user can do instead of writing a whole section or list, and
     // instead of adding a list element where the format has none.
-    virtual std::string_view notScalarHint() const;
-    virtual std::string_view noListHint() const { return ""; }
+    std::string_view notScalarHint() const { return format_.notScalarHint; }
+    std::string_view noListHint() const { return format_.noListHint; }
 
     // One operation on a content parsed for it alone.
     errs::Result<std::vector<Entry>> Leaves(std::string_view data) const;
@@ -157,6 +136,10 @@ public:
     errs::Result<std::string> Insert(std::string_view data, const KeyPath& path, int64_t index,
                                      const Value& v) const;
     int64_t seqLen(std::string_view data, const KeyPath& path) const;
+
+private:
+    const Format& format_;
+    editkit::Capabilities caps_;
 };
 
 using BackendPtr = std::shared_ptr<const Backend>;

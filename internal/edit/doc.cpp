@@ -1,6 +1,7 @@
 #include "edit/doc.h"
 
 #include "edit/errors.h"
+#include "editkit/splice.h"
 
 namespace edit {
 
@@ -25,11 +26,6 @@ errs::Result<std::string> contentOf(const errs::Result<Edited>& e) {
 }
 
 }  // namespace
-
-std::string_view Backend::notScalarHint() const {
-    return "csak egyetlen érték írható vagy törölhető; egy szekció vagy lista alatti leveleket a get listázza, a "
-           "listaelemet indexszel kell címezni, pl. lista.0";
-}
 
 errs::Result<std::vector<Entry>> Backend::Leaves(std::string_view data) const {
     auto m = parseAlone(*this, data, Purpose::read);
@@ -83,14 +79,17 @@ errs::Result<std::vector<Entry>> Doc::Leaves() const {
 }
 
 std::string Doc::Encoding() const {
-    if (const Encoded* e = backend->encoded()) return e->encodingName(Data);
-    return "";
+    const auto enc = model->encoding();
+    if (!enc) return "";
+    switch (*enc) {
+        case Encoding::Windows1250: return "windows-1250";
+        case Encoding::Windows1252: return "windows-1252";
+        default: break;
+    }
+    return editkit::StartsWithUTF8BOM(Data) ? "utf-8 (BOM-mal)" : "utf-8";
 }
 
-bool Doc::sameKey(std::string_view a, std::string_view b) const {
-    if (const KeyMatcher* m = backend->keyMatcher()) return m->sameKey(a, b);
-    return a == b;
-}
+bool Doc::sameKey(std::string_view a, std::string_view b) const { return backend->sameKey(a, b); }
 
 int64_t Doc::seqLen(const KeyPath& path) const { return model->seqLen(path); }
 

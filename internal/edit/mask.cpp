@@ -97,13 +97,13 @@ private:
 
 // The lines of the leaves whose values hold a password in a URL.
 struct urlPasswordLines {
-    std::set<int> lines;
+    std::set<editkit::LineNo> lines;
     // Notes the lines, and hands the passwords to the matcher.
     void add(const std::vector<Entry>& leaves, secretMatcher* passwords) {
         for (const auto& e : leaves) {
             auto found = urlPasswords(e.Value);
             if (found.empty()) continue;
-            for (int l = e.Line; l <= std::max(e.Line, e.EndLine); ++l) lines.insert(l);
+            for (editkit::LineNo l = e.Line; l <= std::max(e.Line, e.EndLine); ++l) lines.insert(l);
             for (const auto& p : found) passwords->add(p);
         }
     }
@@ -133,23 +133,23 @@ bool Sensitive(const Doc& d, const Result& r) {
     return false;
 }
 
-std::set<int> secretLines(const std::vector<Entry>& leaves, int lineCount) {
-    std::set<int> lines;
+std::set<editkit::LineNo> secretLines(const std::vector<Entry>& leaves, editkit::LineNo lineCount) {
+    std::set<editkit::LineNo> lines;
     for (size_t i = 0; i < leaves.size(); ++i) {
         const Entry& e = leaves[i];
         if (!IsSecretLeaf(e)) continue;
-        for (int l = e.Line; l <= std::max(e.Line, e.EndLine); ++l) lines.insert(l);
+        for (editkit::LineNo l = e.Line; l <= std::max(e.Line, e.EndLine); ++l) lines.insert(l);
         // A value with a line break also takes the lines up to the next leaf,
         // whatever its editor says of its end.
         if (e.Value.find_first_of("\r\n") == std::string::npos) continue;
-        int last = lineCount;
+        editkit::LineNo last = lineCount;
         for (size_t j = i + 1; j < leaves.size(); ++j) {
             if (leaves[j].Line > e.Line) {
                 last = leaves[j].Line - 1;
                 break;
             }
         }
-        for (int l = e.Line + 1; l <= last; ++l) lines.insert(l);
+        for (editkit::LineNo l = e.Line + 1; l <= last; ++l) lines.insert(l);
     }
     return lines;
 }
@@ -300,8 +300,8 @@ RedactedLines RedactedDiff(const Doc& d, const Result& r) {
     newLeaves after(d, r);
     auto before = d.Leaves();
     if (!after.get() || !before.ok()) return {};
-    const auto oldSecret = secretLines(before.value(), static_cast<int>(splitLines(d.Data).size()));
-    const auto newSecret = secretLines(*after.get(), static_cast<int>(splitLines(r.Out).size()));
+    const auto oldSecret = secretLines(before.value(), static_cast<editkit::LineNo>(splitLines(d.Data).size()));
+    const auto newSecret = secretLines(*after.get(), static_cast<editkit::LineNo>(splitLines(r.Out).size()));
     const secretMatcher m({&before.value(), after.get()});
     urlPasswordLines oldURLs, newURLs;
     secretMatcher passwords;

@@ -34,7 +34,7 @@ RedactedLines RedactedDiff(const Doc& d, const Result& r);
 // Line numbers that hold secret values: each secret leaf's lines from its key
 // to the end of its value text; a value with a line break also up to the
 // next leaf.
-std::set<int> secretLines(const std::vector<Entry>& leaves, int lineCount);
+std::set<editkit::LineNo> secretLines(const std::vector<Entry>& leaves, editkit::LineNo lineCount);
 // Whether a word of the line is a secret key name.
 bool secretText(std::string_view line);
 

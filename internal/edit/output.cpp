@@ -66,10 +66,7 @@ std::vector<DiffLine> Diff(std::string_view oldContent, std::string_view newCont
 }
 
 std::vector<DiffLine> DiffOf(const Doc& d, const Result& r) {
-    if (const Encoded* e = d.backend->encoded()) {
-        Encoding enc = e->effective(d.Data);
-        return Diff(e->text(d.Data, enc), e->text(r.Out, enc));
-    }
+    if (d.model->encoding()) return Diff(d.model->text(d.Data), d.model->text(r.Out));
     return Diff(d.Data, r.Out);
 }
 

@@ -38,7 +38,7 @@ public:
                 seq = it->second;
             } else {
                 auto n = d_.model->Lookup(prefix);
-                seq = n.ok() && n.value().kind == KindSeq;
+                seq = n.ok() && n.value().Kind == KindSeq;
                 cache_.emplace(std::move(prefix), seq);
             }
             if (seq) return true;
@@ -66,7 +66,7 @@ errs::Result<Target> Resolve(const Doc& d, std::string_view key) {
 
     auto top = d.model->Lookup(t.Path);
     if (!top.ok()) return top.error();
-    if (top.value().kind != KindNone) return t;
+    if (top.value().Kind != KindNone) return t;
 
     const auto& leaves = d.model->Leaves();
     if (!leaves.ok()) return leaves.error();
@@ -133,7 +133,7 @@ errs::Result<GetResult> Get(const Doc& d, std::string_view key) {
     if (!n.ok()) return n.error();
     GetResult r;
     r.target = t.value();
-    switch (n.value().kind) {
+    switch (n.value().Kind) {
         case KindScalar:
             r.Leaf = Entry{r.target.Path, n.value().Value, n.value().Line, n.value().Tag};
             if (n.value().ViaAlias) r.Leaf->AliasOfSecret = aliasOfSecret(d, r.target.Path);

@@ -152,7 +152,7 @@ bool jsonNumber(std::string_view s) {
 
 errs::Result<Typed> Coerce(std::string_view text, std::string_view type, const Node& old) {
     if (type.empty()) {
-        if (old.kind == KindScalar) {
+        if (old.Kind == KindScalar) {
             Value v;
             bool b;
             double d;

@@ -1,9 +1,9 @@
 #include "edit/write.h"
 
 #include "edit/errors.h"
+#include "edit/formats.h"
 #include "edit/typing.h"
 #include "filestore/filestore.h"
-#include "jsonsplice/jsonsplice.h"
 
 namespace edit {
 
@@ -21,10 +21,10 @@ errs::Error noList(const Doc& d) {
 // Reads the written value from the model the proof built of the new content.
 void readBack(Result& r, const KeyPath& path) {
     auto n = r.after->Lookup(path);
-    if (!n.ok() || n.value().kind == KindNone) return;
+    if (!n.ok() || n.value().Kind == KindNone) return;
     r.Line = n.value().Line;
-    r.NewKind = n.value().kind;
-    if (n.value().kind == KindScalar) {
+    r.NewKind = n.value().Kind;
+    if (n.value().Kind == KindScalar) {
         r.NewValue = n.value().Value;
         r.NewTag = n.value().Tag;
     }
@@ -39,23 +39,23 @@ void Result::setOut(ModelPtr m) {
 
 bool Result::Compound() const {
     auto compound = [](Kind k) { return k == KindMap || k == KindSeq; };
-    return compound(Old.kind) || compound(NewKind);
+    return compound(Old.Kind) || compound(NewKind);
 }
 
 bool Result::TypeChanged() const {
-    return Old.kind == KindScalar && Old.Tag != "!!null" && !NewTag.empty() && NewTag != Old.Tag;
+    return Old.Kind == KindScalar && Old.Tag != "!!null" && !NewTag.empty() && NewTag != Old.Tag;
 }
 
 errs::Result<Value> value(const Doc& d, std::string_view text, std::string_view type, bool json, const Node& old) {
     if (json) {
         if (!type.empty()) return ErrJSONType;
-        if (!jsonsplice::OneValue(text)) return ErrBadJSON;
+        if (!isJSONLiteral(text)) return ErrBadJSON;
         return Value(RawJSON{std::string(text)});
     }
     auto typed = Coerce(text, type, old);
     if (!typed.ok()) return typed.error();
     if (d.jsonNumbers() && jsonNumber(text)) {
-        bool oldNumber = old.kind == KindScalar && (old.Tag == "!!int" || old.Tag == "!!float");
+        bool oldNumber = old.Kind == KindScalar && (old.Tag == "!!int" || old.Tag == "!!float");
         if (typed.value().tag == "!!float" || (type.empty() && oldNumber)) return Value(RawJSON{std::string(text)});
     }
     return typed.value().value;
@@ -71,9 +71,9 @@ errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view te
     auto old = d.model->Lookup(path);
     if (!old.ok()) return old.error();
     const Node& o = old.value();
-    if (!json && (o.kind == KindMap || o.kind == KindSeq))
+    if (!json && (o.Kind == KindMap || o.Kind == KindSeq))
         return wrap(d, errs::Errorf("%w: %s (%d. sor): %s", ErrNotScalar, JoinKey(path), o.Line,
-                                    o.kind == KindMap ? "szekció (objektum)" : "lista (tömb)"));
+                                    o.Kind == KindMap ? "szekció (objektum)" : "lista (tömb)"));
     auto v = value(d, text, type, json, o);
     if (!v.ok()) return errs::Errorf("%s: %w", JoinKey(path), v.error());
     auto out = d.model->Set(path, v.value());
@@ -84,7 +84,7 @@ errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view te
     r.setOut(std::move(out.value().model));
     r.numeric = d.jsonNumbers();
     r.Changed = r.Out != d.Data;
-    r.NewKey = o.kind == KindNone;
+    r.NewKey = o.Kind == KindNone;
     readBack(r, path);
     return r;
 }
@@ -101,7 +101,7 @@ errs::Result<Result> addElem(const Doc& d, std::string_view key, std::string_vie
     int64_t e = append ? n : index;
 
     Node neighbour;
-    if (old.value().kind == KindSeq && n > 0) {
+    if (old.value().Kind == KindSeq && n > 0) {
         int64_t f = e - 1;
         if (f < 0 || f >= n) f = e;
         if (f >= 0 && f < n) {

@@ -14,7 +14,7 @@ namespace edit {
 
 struct Result {
     Target target;
-    int Line = 0;           // line of the written value in the new content; of the removed one for unset
+    editkit::LineNo Line = 0;  // line of the written value in the new content; of the removed one for unset
     Node Old;               // what the path held before (for list elements: the list)
     std::string NewValue;   // read back from the new content
     std::string NewTag;

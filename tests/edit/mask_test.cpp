@@ -160,7 +160,7 @@ TEST(Masking, HelpersOfTheMatcher) {
 
     std::vector<edit::Entry> leaves = {{{"db", "password"}, "line one\r\nline two", 3, "!!str"},
                                        {{"db", "host"}, "h", 6, "!!str"}};
-    EXPECT_EQ(edit::secretLines(leaves, 8), (std::set<int>{3, 4, 5}));
+    EXPECT_EQ(edit::secretLines(leaves, 8), (std::set<editkit::LineNo>{3, 4, 5}));
     edit::secretMatcher m({&leaves});
     EXPECT_TRUE(m.match("    line two"));
     EXPECT_TRUE(m.match("x = \"line one\\r\\nline two\""));

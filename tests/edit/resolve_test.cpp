@@ -6,6 +6,7 @@
 
 #include "docs.h"
 #include "edit/errors.h"
+#include "yamlsplice/errors.h"
 #include "edit/resolve.h"
 
 namespace {
@@ -282,7 +283,7 @@ TEST(List, FailsWhenTheLeavesCannotBeListed) {
     auto d = doc("f.yaml", text);
     auto l = edit::List(d, {});
     ASSERT_FALSE(l.ok());
-    EXPECT_TRUE(errs::Is(l.error(), edit::ErrAliasBomb)) << l.error().text();
+    EXPECT_TRUE(errs::Is(l.error(), yamlsplice::ErrAliasBomb)) << l.error().text();
     EXPECT_EQ(l.error().text().rfind("f.yaml: ", 0), 0u) << l.error().text();
     auto g = edit::Get(d, "plain");
     ASSERT_TRUE(g.ok()) << g.error().text();

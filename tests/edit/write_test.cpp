@@ -18,7 +18,7 @@ using edittest::doc;
 
 Node scalar(std::string value, std::string tag) {
     Node n;
-    n.kind = edit::KindScalar;
+    n.Kind = edit::KindScalar;
     n.Value = std::move(value);
     n.Tag = std::move(tag);
     n.Line = 1;
@@ -134,7 +134,7 @@ TEST(Set, KeepsOrChangesTypeByTheRules) {
         EXPECT_TRUE(res.numeric);
         EXPECT_TRUE(res.target.Short);
         EXPECT_EQ(res.NewKind, edit::KindScalar);
-        EXPECT_EQ(res.Old.kind, edit::KindScalar);
+        EXPECT_EQ(res.Old.Kind, edit::KindScalar);
         EXPECT_FALSE(res.Compound());
     }
 }
@@ -309,7 +309,7 @@ TEST(AddElem, TypesLikeTheNeighbour) {
         EXPECT_EQ(*r.value().Elem, c.elem);
         EXPECT_EQ(r.value().NewValue, c.wantValue);
         EXPECT_EQ(r.value().NewTag, c.wantTag) << c.key << " " << c.text << " at " << c.index;
-        EXPECT_EQ(r.value().Old.kind, edit::KindSeq);
+        EXPECT_EQ(r.value().Old.Kind, edit::KindSeq);
         EXPECT_TRUE(r.value().Compound());
         EXPECT_TRUE(r.value().Changed);
         EXPECT_GT(r.value().Line, 0);
@@ -453,7 +453,7 @@ TEST(ResultFlags, CompoundAndTypeChanged) {
     r.NewKind = edit::KindSeq;
     EXPECT_TRUE(r.Compound());
     r.NewKind = edit::KindNone;
-    r.Old.kind = edit::KindMap;
+    r.Old.Kind = edit::KindMap;
     EXPECT_TRUE(r.Compound());
     EXPECT_FALSE(r.TypeChanged());
 }

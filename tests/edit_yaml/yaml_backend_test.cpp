@@ -6,6 +6,7 @@
 
 #include "edit/backend.h"
 #include "edit/errors.h"
+#include "yamlsplice/errors.h"
 #include "edit/secret.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(YamlBackend, RefusalsBecomeTheEditCoresSentinels) {
                 std::to_string(i - 1) + "]\n";
     auto leaves = b->Leaves(bomb);
     ASSERT_FALSE(leaves.ok());
-    EXPECT_TRUE(errs::Is(leaves.error(), edit::ErrAliasBomb));
+    EXPECT_TRUE(errs::Is(leaves.error(), yamlsplice::ErrAliasBomb));
     EXPECT_EQ(leaves.error().text(), "hibás YAML: túl sok alias-kifejtés (alias-bomba?)");
 }
 
@@ -32,13 +33,13 @@ TEST(YamlBackend, LookupAndLengthThroughAliases) {
     const std::string doc = "base: &b\n  x: 1\nother: *b\nl:\n  - a\n  - b\n";
     auto n = b->Lookup(doc, {"other", "x"});
     ASSERT_TRUE(n.ok());
-    EXPECT_EQ(n.value().kind, edit::KindScalar);
+    EXPECT_EQ(n.value().Kind, edit::KindScalar);
     EXPECT_EQ(n.value().Value, "1");
     EXPECT_EQ(n.value().Tag, "!!int");
     EXPECT_EQ(n.value().Line, 2);
     EXPECT_TRUE(n.value().ViaAlias);
     EXPECT_FALSE(b->Lookup(doc, {"base", "x"}).value().ViaAlias);
-    EXPECT_EQ(b->Lookup(doc, {"l", "9"}).value().kind, edit::KindNone);
+    EXPECT_EQ(b->Lookup(doc, {"l", "9"}).value().Kind, edit::KindNone);
     EXPECT_EQ(b->seqLen(doc, {"l"}), 2);
     EXPECT_EQ(b->seqLen(doc, {"base"}), -1);
 }
@@ -61,7 +62,7 @@ TEST(YamlBackend, AliasesOfSecretsAreSecret) {
     ASSERT_TRUE(leaves.ok()) << leaves.error().text();
     std::vector<std::string> got;
     for (const auto& e : leaves.value())
-        got.push_back(e.Key() + "@" + std::to_string(e.Line) + "-" + std::to_string(e.EndLine) +
+        got.push_back(edit::JoinKey(e.Path) + "@" + std::to_string(e.Line) + "-" + std::to_string(e.EndLine) +
                       (e.AliasOfSecret ? "!" : "") + (edit::IsSecretLeaf(e) ? " secret" : ""));
     EXPECT_EQ(got, (std::vector<std::string>{"pw@1-0 secret", "alias@2-0! secret", "db.password@3-0 secret",
                                              "db.host@3-0", "copy.password@3-0! secret", "copy.host@3-0! secret",

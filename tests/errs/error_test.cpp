@@ -45,6 +45,21 @@ TEST(Error, IsFindsSentinelThroughSeveralLevels) {
     EXPECT_FALSE(errs::Is(e1, e3));
 }
 
+// A sentinel with its own wording for a shared kind: it prints its own text
+// only, is recognised as itself and as the kind, and stays apart from a sibling
+// of the same kind.
+TEST(Error, SentinelOfAKindIsBothButPrintsItsOwnText) {
+    const errs::Error own = errs::Sentinel("nem támogatott X-forma", ErrA);
+    const errs::Error sibling = errs::Sentinel("nem támogatott Y-forma", ErrA);
+    errs::Error wrapped = errs::Errorf("f.x: %w: részlet", own);
+    EXPECT_EQ(wrapped.text(), "f.x: nem támogatott X-forma: részlet");
+    EXPECT_TRUE(errs::Is(wrapped, own));
+    EXPECT_TRUE(errs::Is(wrapped, ErrA));
+    EXPECT_FALSE(errs::Is(wrapped, sibling));
+    EXPECT_FALSE(errs::Is(wrapped, ErrB));
+    EXPECT_FALSE(errs::Is(ErrA, own));
+}
+
 TEST(Error, RecordWrappingTwoErrorsIsFoundWithBoth) {
     errs::Error inner = errs::Errorf("%w: 3. sor", ErrB);
     errs::Error lib = errs::Record(pairRecord{inner, ErrA}, inner.text(), {ErrA, inner});

@@ -229,26 +229,27 @@ TEST(Lookup, FindsKeysAndSections) {
         "x=1\n";       // 5
     struct Case {
         Path path;
-        inisplice::Kind kind;
+        editkit::Kind kind;
         std::string value;
         int line;
     };
     const Case cases[] = {
-        {{"top"}, inisplice::KindKey, "T", 1},  // a key before the headers wins over a section
-        {{"NET", "host"}, inisplice::KindKey, "h", 3},
-        {{"net"}, inisplice::KindSection, "", 2},
-        {{"Net", "missing"}, inisplice::KindNone, "", 0},
-        {{"missing"}, inisplice::KindNone, "", 0},
-        {{"missing", "x"}, inisplice::KindNone, "", 0},
-        {{"Net", "Host", "deeper"}, inisplice::KindNone, "", 0},
-        {{"Host"}, inisplice::KindNone, "", 0},
+        {{"top"}, editkit::KindScalar, "T", 1},  // a key before the headers wins over a section
+        {{"NET", "host"}, editkit::KindScalar, "h", 3},
+        {{"net"}, editkit::KindMap, "", 2},
+        {{"Net", "missing"}, editkit::KindNone, "", 0},
+        {{"missing"}, editkit::KindNone, "", 0},
+        {{"missing", "x"}, editkit::KindNone, "", 0},
+        {{"Net", "Host", "deeper"}, editkit::KindNone, "", 0},
+        {{"Host"}, editkit::KindNone, "", 0},
     };
     for (const auto& c : cases) {
         auto r = inisplice::Lookup(data, c.path, Encoding::Auto);
         ASSERT_TRUE(r.ok()) << r.error().text();
-        EXPECT_EQ(r.value().kind, c.kind) << inisplice::label(c.path);
+        EXPECT_EQ(r.value().Kind, c.kind) << inisplice::label(c.path);
         EXPECT_EQ(r.value().Value, c.value) << inisplice::label(c.path);
         EXPECT_EQ(r.value().Line, c.line) << inisplice::label(c.path);
+        EXPECT_EQ(r.value().Tag, c.kind == editkit::KindScalar ? "!!str" : "") << inisplice::label(c.path);
     }
 }
 

@@ -166,7 +166,7 @@ TEST(Set, RefusesALiteralTooDeepForTheMultiLineLayout) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().text(),
               "a: a JSON-literál túl mélyen egymásba ágyazott: a fájl tagolásában kiírva túl nagy szöveg lenne");
-    auto app = Append("{\n  \"l\": [\n    1\n  ]\n}", {"l"}, Raw{deep});
+    auto app = Insert("{\n  \"l\": [\n    1\n  ]\n}", {"l"}, 0, true, Raw{deep});
     ASSERT_FALSE(app.ok());
     // On one line the same literal costs its own size.
     auto flat = Set("{\"a\": 1}", {"a"}, Raw{deep});
@@ -259,7 +259,7 @@ TEST(Insert, WritesInTheArraysLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = c.at < 0 ? Append(c.input, c.path, c.value) : Insert(c.input, c.path, c.at, c.value);
+        auto r = Insert(c.input, c.path, c.at, c.at < 0, c.value);
         if (c.want.empty()) {
             // A root array cannot be addressed: the path must name a member.
             ASSERT_FALSE(r.ok());
@@ -291,11 +291,11 @@ TEST(Insert, Refusals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = Insert(c.input, c.path, std::get<int64_t>(c.value), "x");
+        auto r = Insert(c.input, c.path, std::get<int64_t>(c.value), false, "x");
         ASSERT_FALSE(r.ok()) << r.value();
         EXPECT_EQ(r.error().text(), c.text);
     }
-    EXPECT_TRUE(errs::Is(Insert("{\"l\": []}", {"l"}, 1, "x").error(), ErrNoIndex));
-    EXPECT_EQ(Append("{\"l\": []}", {"l"}, std::nan("")).error().text(), "l: a szám nem véges (NaN vagy végtelen)");
-    EXPECT_EQ(insertValue("{\"l\": [1]}", {"l"}, 99, true, int64_t{2}).value(), "{\"l\": [1, 2]}");
+    EXPECT_TRUE(errs::Is(Insert("{\"l\": []}", {"l"}, 1, false, "x").error(), ErrNoIndex));
+    EXPECT_EQ(Insert("{\"l\": []}", {"l"}, 0, true, std::nan("")).error().text(), "l: a szám nem véges (NaN vagy végtelen)");
+    EXPECT_EQ(Insert("{\"l\": [1]}", {"l"}, 99, true, int64_t{2}).value(), "{\"l\": [1, 2]}");
 }

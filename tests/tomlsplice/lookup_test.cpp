@@ -58,12 +58,12 @@ TEST(Lookup, KindsValuesAndLines) {
     for (const Case& k : cases) {
         auto f = Lookup(c, k.path);
         ASSERT_TRUE(f.ok()) << f.error().text();
-        EXPECT_EQ(f.value().kind, k.kind) << joinPath(k.path);
+        EXPECT_EQ(f.value().Kind, k.kind) << joinPath(k.path);
         EXPECT_EQ(f.value().Value, k.value);
         EXPECT_EQ(f.value().Line, k.line);
     }
     EXPECT_EQ(Lookup(c, {"s", "0", "name"}).value().Tag, "!!str");
-    EXPECT_EQ(Lookup("", {"a"}).value().kind, KindNone);
+    EXPECT_EQ(Lookup("", {"a"}).value().Kind, KindNone);
 }
 
 TEST(Lookup, PathChecks) {
