@@ -25,6 +25,9 @@
 namespace {
 
 using filestore::Step;
+using fstest::at;
+using fstest::inChild;
+using fstest::killSelf;
 using testsupport::fileExists;
 using testsupport::readFile;
 
@@ -37,32 +40,6 @@ filestore::WriteOptions backupOpts(bool backup) {
     filestore::WriteOptions o;
     o.Backup = backup;
     return o;
-}
-
-// Runs fn in a child process; its wait status.
-int inChild(const std::function<void()>& fn) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        fn();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
-// A hook that acts at the n-th time the step comes (1-based).
-filestore::StepHook at(Step step, int n, std::function<errs::Error()> act) {
-    auto seen = std::make_shared<int>(0);
-    return [=](Step s) -> errs::Error {
-        if (s == step && ++*seen == n) return act();
-        return {};
-    };
-}
-
-errs::Error killSelf() {
-    ::kill(::getpid(), SIGKILL);
-    return {};
 }
 
 std::string contentOr(const std::string& path, const std::string& absent) {
