@@ -121,7 +121,9 @@ TEST(Replace, FailuresNameTheirStage) {
         EXPECT_EQ(f->stage, c.stage) << err.text();
         EXPECT_EQ(f->path, c.where);
         EXPECT_EQ(err.text(), f->err.text());
-        if (c.is) EXPECT_TRUE(errs::Is(err, c.is)) << err.text();
+        if (c.is) {
+            EXPECT_TRUE(errs::Is(err, c.is)) << err.text();
+        }
         EXPECT_EQ(contentOr(c.path), before);
         EXPECT_FALSE(fileExists(c.path + ".uj") && c.stage != ReplaceStage::NewCopy);
     }
