@@ -27,20 +27,24 @@ errs::Result<std::string> targetOf(const std::string& path) {
 }
 
 // content complete in a fresh file beside the site's file, with perm and the
-// access rules of source when given, then renamed to the file's name plus
-// suffix (replacing whatever stood there) unless suffix is empty; returns the
-// entry's name. On failure nothing of it stays.
+// access rules of source when given, then renamed to name (replacing whatever
+// stood there) unless name is empty; returns the entry's name. On failure
+// nothing of it stays.
 errs::Result<std::string> putBeside(const Site& site, std::string_view content, uint32_t perm,
-                                    const platform::File* source, const std::string& suffix) {
+                                    const platform::File* source, const std::string& name) {
     auto tmp = writeTemp(site, content, perm, source);
     if (!tmp.ok()) return tmp.error();
-    if (suffix.empty()) return tmp.value();
-    const std::string name = site.name + suffix;
+    if (name.empty()) return tmp.value();
     if (auto err = renameReplace(site.dir, tmp.value(), name)) {
         (void)site.dir.Remove(tmp.value());
         return err;
     }
     return name;
+}
+
+// Where the new content waits for the rename; empty: under its temporary name.
+std::string stagedName(const Site& site, const ReplaceOptions& opts) {
+    return opts.Staged.empty() ? std::string() : site.name + opts.Staged;
 }
 
 // The staged copy moves over the file. Windows replaces no open file, not
@@ -73,10 +77,10 @@ errs::Error replaceExisting(const Site& site, std::string_view orig, std::string
 
     if (auto err = hook(Step::Copy)) return err;
     if (opts.Backup) {
-        auto backup = putBeside(site, orig, perm, &file, site.backupName().substr(site.name.size()));
+        auto backup = putBeside(site, orig, perm, &file, site.backupName());
         if (!backup.ok()) return failure(ReplaceStage::Backup, site.backupShown(), backup.error());
     }
-    auto copy = putBeside(site, data, perm, &file, opts.Staged);
+    auto copy = putBeside(site, data, perm, &file, stagedName(site, opts));
     if (!copy.ok()) return failure(ReplaceStage::NewCopy, path + opts.Staged, copy.error());
     const std::string& staged = copy.value();
     auto dropStaged = [&](const errs::Error& err) {
@@ -98,7 +102,7 @@ errs::Error createFresh(const Site& site, std::string_view data, const ReplaceOp
     const std::string& path = site.path;
     removeStaleTemps(site);
     if (auto err = hook(Step::Copy)) return err;
-    auto copy = putBeside(site, data, opts.Perm ? opts.Perm : kDefaultPerm, nullptr, opts.Staged);
+    auto copy = putBeside(site, data, opts.Perm ? opts.Perm : kDefaultPerm, nullptr, stagedName(site, opts));
     if (!copy.ok()) return failure(ReplaceStage::NewCopy, path + opts.Staged, copy.error());
     const std::string& name = copy.value();
     if (auto err = hook(Step::Swap)) {
