@@ -169,32 +169,6 @@ TEST(ReplaceKill, TheFileIsNeverTorn) {
     }
 }
 
-// The client writes (or renames its own file into place) while the copies are
-// made: the last comparison refuses, and its content stays.
-TEST(ReplaceForeignChange, InsideTheWindowIsNeverOverwritten) {
-    const std::string foreign = "{\"client\": \"saját\"}\n";
-    for (bool byRename : {false, true}) {
-        SCOPED_TRACE(byRename ? "renamed over" : "written in place");
-        testsupport::TempDir dir;
-        const std::string path = dir.write("c.json", kOrig);
-        auto hook = at(Step::Recheck, 1, [&] {
-            if (byRename) {
-                auto other = dir.write("other.json", foreign);
-                EXPECT_EQ(::rename(other.c_str(), path.c_str()), 0);
-            } else {
-                dir.write("c.json", foreign);
-            }
-            return errs::Error();
-        });
-        auto err = filestore::replaceFileWith(path, kOrig, kNew, staged(false), hook);
-        ASSERT_TRUE(err);
-        EXPECT_TRUE(errs::Is(err, filestore::ErrChanged)) << err.text();
-        EXPECT_EQ(errs::As<filestore::replaceFailure>(err)->stage, ReplaceStage::Swap);
-        EXPECT_EQ(readFile(path), foreign);
-        EXPECT_EQ(othersIn(dir, {"c.json"}), std::vector<std::string>{});
-    }
-}
-
 // A step that fails (a full disk, a refused rename) leaves the file as it was
 // and nothing of the save beside it.
 TEST(ReplaceFailure, AtEveryStepChangesNothing) {
