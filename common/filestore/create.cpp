@@ -10,11 +10,11 @@
 
 namespace filestore {
 
-namespace {
-
 errs::Error createdMeanwhile(const std::string& path) {
     return errs::Errorf(msg::kCreatedMeanwhile, path, ErrChanged);
 }
+
+namespace {
 
 // Moves a complete temporary file to the site's name, which must still be
 // free; the rename itself refuses a file that appeared at the last moment.

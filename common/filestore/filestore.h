@@ -100,6 +100,47 @@ errs::Error WriteFile(const Place& place, std::optional<std::string_view> orig, 
 errs::Error WriteFile(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
                       const WriteOptions& opts = {});
 
+// Replacing a file whole through a rename, for files that other programs read
+// and rewrite without taking any lock (an application's own settings): a
+// reader sees the previous content or the new one, never a torn file. The new
+// content is written complete, with the file's permission bits, access ACL
+// and (when running privileged) owner, waits under <file><Staged>, and is
+// renamed over the file right after a last comparison with orig under the
+// file's exclusive lock; a file changed since it was read is refused, never
+// overwritten, and one that cannot be opened for writing is refused before
+// anything is written. A link at path is followed: the file it leads to is
+// replaced and the link stays. Missing folders of a new file are created.
+struct ReplaceOptions {
+    // The previous content goes to <file>.bak first, with the file's
+    // access rules, through a fresh file renamed there: whatever stood at that
+    // name (a stale copy, a link) is replaced, never written through.
+    bool Backup = false;
+    // The suffix under which the complete new content waits for the rename
+    // (replaced likewise); empty: it waits under a temporary name.
+    std::string Staged;
+    // Permission bits of a new file; 0 means 0644.
+    uint32_t Perm = 0;
+};
+
+// The part of a replacement that failed, so that callers can word it: the
+// error prints as err does and wraps it.
+enum class ReplaceStage {
+    Folder,   // creating the file's folders (path: the folder)
+    Backup,   // writing the backup (path: <file>.bak)
+    NewCopy,  // writing the new content beside the file (path: <file><Staged>)
+    Swap,     // opening, locking, comparing or renaming over the file (path: the file)
+};
+struct replaceFailure {
+    ReplaceStage stage;
+    std::string path;
+    errs::Error err;
+};
+
+// Replaces the content of the file at path (orig: as ReadFile gave it, absent
+// when the file did not exist) with data. Equal orig and data write nothing.
+errs::Error ReplaceFile(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
+                        const ReplaceOptions& opts = {});
+
 // Where an interrupted save of path keeps the previous content.
 std::string RecoveryPath(const std::string& path);
 

@@ -73,6 +73,14 @@ bool isTempOf(std::string_view name, std::string_view base);
 // its own.
 void removeStaleTemps(const Site& site);
 
+// The refusal of a file that appeared after it was found missing.
+errs::Error createdMeanwhile(const std::string& path);
+
+// The file open for a save and locked against other brix writers and readers.
+errs::Result<platform::File> openLocked(const platform::Dir& dir, const std::string& name, const Place& place);
+// The file is still the one that was read, with the same content.
+errs::Error checkUnchanged(const platform::File& file, const Site& site, std::string_view orig);
+
 // A file that did not exist when read: created complete through a rename.
 errs::Error createNew(const std::string& path, std::string_view data, uint32_t perm);
 
@@ -92,6 +100,9 @@ enum class Step {
     Flush,      // written; before it is flushed to stable storage
     ReadBack,   // flushed; before it is read back
     Finish,     // verified; before the copy becomes the backup or goes
+    // A replacement (ReplaceFile) passes Open, Check, Copy (before the backup
+    // and the new copy are written) and Recheck, then:
+    Swap,  // compared for the last time; before the new copy is renamed over the file
 };
 using StepHook = std::function<errs::Error(Step)>;
 
@@ -100,6 +111,10 @@ errs::Error writeFileWith(const Place& place, std::optional<std::string_view> or
                           const WriteOptions& opts, const StepHook& hook);
 errs::Error writeFileWith(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
                           const WriteOptions& opts, const StepHook& hook);
+
+// ReplaceFile with a hook called at each of its steps.
+errs::Error replaceFileWith(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
+                            const ReplaceOptions& opts, const StepHook& hook);
 
 using RenameFunc = std::function<errs::Error(const std::string&, const std::string&)>;
 using PauseFunc = std::function<void()>;

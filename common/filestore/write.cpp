@@ -49,29 +49,6 @@ errs::Error checkApproved(const platform::File& file, const Place& place) {
     return {};
 }
 
-// The file open for the save and locked against other brix writers and readers.
-errs::Result<platform::File> openLocked(const platform::Dir& dir, const std::string& name, const Place& place) {
-    auto opened = dir.OpenFile(name, platform::Access::ReadWrite, !place.confined);
-    if (!opened.ok()) return openErr(place, opened.error());
-    platform::File& file = opened.value();
-    if (auto err = checkApproved(file, place)) return err;
-    if (auto err = file.Lock(platform::LockMode::Exclusive, kLockWait)) return err;
-    return std::move(file);
-}
-
-// The file is still the one that was read, with the same content.
-errs::Error checkUnchanged(const platform::File& file, const Site& site, std::string_view orig) {
-    auto there = site.dir.Stat(site.name, site.followLink);
-    if (!there.ok()) return deletedMeanwhile(site.path);
-    auto mine = file.Info();
-    if (!mine.ok() || mine.value().device != there.value().device || mine.value().inode != there.value().inode)
-        return changedMeanwhile(site.path);
-    auto same = holds(file, orig);
-    if (!same.ok()) return fileErr(site.path, same.error(), false);
-    if (!same.value()) return changedMeanwhile(site.path);
-    return {};
-}
-
 // A copy left by an interrupted save: the same content as the file means the
 // save never got to change it, so it goes; anything else is the user's to
 // look at, and no save may replace it.
@@ -227,6 +204,27 @@ errs::Error inPlace(platform::File& file, const Site& site, std::string_view ori
 }
 
 }  // namespace
+
+errs::Result<platform::File> openLocked(const platform::Dir& dir, const std::string& name, const Place& place) {
+    auto opened = dir.OpenFile(name, platform::Access::ReadWrite, !place.confined);
+    if (!opened.ok()) return openErr(place, opened.error());
+    platform::File& file = opened.value();
+    if (auto err = checkApproved(file, place)) return err;
+    if (auto err = file.Lock(platform::LockMode::Exclusive, kLockWait)) return err;
+    return std::move(file);
+}
+
+errs::Error checkUnchanged(const platform::File& file, const Site& site, std::string_view orig) {
+    auto there = site.dir.Stat(site.name, site.followLink);
+    if (!there.ok()) return deletedMeanwhile(site.path);
+    auto mine = file.Info();
+    if (!mine.ok() || mine.value().device != there.value().device || mine.value().inode != there.value().inode)
+        return changedMeanwhile(site.path);
+    auto same = holds(file, orig);
+    if (!same.ok()) return fileErr(site.path, same.error(), false);
+    if (!same.value()) return changedMeanwhile(site.path);
+    return {};
+}
 
 errs::Result<bool> holds(const platform::File& file, std::string_view content) {
     auto info = file.Info();

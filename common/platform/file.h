@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "errs/errs.h"
+#include "platform/descriptor.h"
 #include "platform/fs.h"
 
 namespace platform {
@@ -30,11 +31,6 @@ class File {
 public:
     File() = default;
     File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File();
 
     const std::string& path() const { return path_; }
 
@@ -61,11 +57,11 @@ public:
     // Flushes the file's data to stable storage.
     errs::Error Sync();
     // The descriptor, for the platform layer's own calls on the open file.
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
     errs::Error Close();
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
     std::string path_;
 };
 

@@ -41,20 +41,9 @@ errs::Error notRegular(const std::string& op, const std::string& path, const str
 
 }  // namespace
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-File::~File() {
+void Descriptor::closeQuietly() {
     if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 errs::Result<File> openRegularAt(int dirfd, const std::string& name, const std::string& shown, Access access,
@@ -103,7 +92,7 @@ errs::Error File::Lock(LockMode mode, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto pause = std::chrono::microseconds(200);
     for (;;) {
-        if (::flock(fd_, op) == 0) return {};
+        if (::flock(fd_.get(), op) == 0) return {};
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return osError("lock", path_, errno);
         if (std::chrono::steady_clock::now() >= deadline)
@@ -117,21 +106,21 @@ errs::Error File::Lock(LockMode mode, std::chrono::milliseconds timeout) {
 
 errs::Result<FileInfo> File::Info() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return osError("stat", path_, errno);
+    if (::fstat(fd_.get(), &st) != 0) return osError("stat", path_, errno);
     return statInfo(st);
 }
 
 bool File::IsAt(const std::string& path) const {
     struct stat mine {};
     struct stat there {};
-    if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &there) != 0) return false;
+    if (::fstat(fd_.get(), &mine) != 0 || ::stat(path.c_str(), &there) != 0) return false;
     return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 
 errs::Result<size_t> File::ReadAt(uint64_t offset, char* buf, size_t size) const {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = ::pread(fd_, buf + done, size - done, static_cast<off_t>(offset + done));
+        ssize_t n = ::pread(fd_.get(), buf + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return osError("read", path_, errno);
@@ -144,7 +133,7 @@ errs::Result<size_t> File::ReadAt(uint64_t offset, char* buf, size_t size) const
 
 errs::Error File::WriteAt(uint64_t offset, std::string_view data) {
     while (!data.empty()) {
-        ssize_t n = ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+        ssize_t n = ::pwrite(fd_.get(), data.data(), data.size(), static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR) continue;
             return osError("write", path_, errno);
@@ -159,7 +148,7 @@ errs::Error File::Reserve(uint64_t size) {
     if (size == 0) return {};
     int rc;
     do {
-        rc = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+        rc = ::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
     if (rc == 0) return {};
     if (errno == EOPNOTSUPP || errno == ENOSYS) return {};
@@ -167,23 +156,22 @@ errs::Error File::Reserve(uint64_t size) {
 }
 
 errs::Error File::Resize(uint64_t size) {
-    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    while (::ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) {
         if (errno != EINTR) return osError("truncate", path_, errno);
     }
     return {};
 }
 
 errs::Error File::Sync() {
-    while (::fsync(fd_) != 0) {
+    while (::fsync(fd_.get()) != 0) {
         if (errno != EINTR) return osError("sync", path_, errno);
     }
     return {};
 }
 
 errs::Error File::Close() {
-    if (fd_ < 0) return {};
-    int fd = fd_;
-    fd_ = -1;
+    if (fd_.get() < 0) return {};
+    int fd = fd_.release();
     if (::close(fd) != 0 && errno != EINTR) return osError("close", path_, errno);
     return {};
 }

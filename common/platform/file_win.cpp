@@ -45,20 +45,9 @@ bool cannotReserve(DWORD code) {
 
 }  // namespace
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) closeDescriptor(fd_);
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-File::~File() {
+void Descriptor::closeQuietly() {
     if (fd_ >= 0) closeDescriptor(fd_);
+    fd_ = -1;
 }
 
 errs::Result<File> OpenFile(const std::string& path, Access access) {
@@ -93,7 +82,7 @@ errs::Error File::Lock(LockMode mode, std::chrono::milliseconds timeout) {
     auto pause = std::chrono::microseconds(200);
     for (;;) {
         OVERLAPPED ov = at(kLockOffset);
-        if (::LockFileEx(handleOf(fd_), flags, 0, 1, 0, &ov)) return {};
+        if (::LockFileEx(handleOf(fd_.get()), flags, 0, 1, 0, &ov)) return {};
         const DWORD code = ::GetLastError();
         if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING)
             return osError("lock", path_, static_cast<int>(code));
@@ -105,14 +94,14 @@ errs::Error File::Lock(LockMode mode, std::chrono::milliseconds timeout) {
     }
 }
 
-errs::Result<FileInfo> File::Info() const { return handleInfo(handleOf(fd_), path_, false); }
+errs::Result<FileInfo> File::Info() const { return handleInfo(handleOf(fd_.get()), path_, false); }
 
 bool File::IsAt(const std::string& path) const {
     auto wide = winPath("stat", path);
     if (!wide.ok()) return false;
     ScopedHandle there(openForQuery(wide.value()));
     BY_HANDLE_FILE_INFORMATION a{}, b{};
-    if (!there.valid() || !::GetFileInformationByHandle(handleOf(fd_), &a) ||
+    if (!there.valid() || !::GetFileInformationByHandle(handleOf(fd_.get()), &a) ||
         !::GetFileInformationByHandle(there.get(), &b))
         return false;
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
@@ -125,7 +114,7 @@ errs::Result<size_t> File::ReadAt(uint64_t offset, char* buf, size_t size) const
         OVERLAPPED ov = at(offset + done);
         DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, kMaxChunk));
         DWORD got = 0;
-        if (!::ReadFile(handleOf(fd_), buf + done, want, &got, &ov)) {
+        if (!::ReadFile(handleOf(fd_.get()), buf + done, want, &got, &ov)) {
             if (::GetLastError() == ERROR_HANDLE_EOF) break;
             return lastError("read", path_);
         }
@@ -140,7 +129,7 @@ errs::Error File::WriteAt(uint64_t offset, std::string_view data) {
         OVERLAPPED ov = at(offset);
         DWORD want = static_cast<DWORD>(std::min<size_t>(data.size(), kMaxChunk));
         DWORD put = 0;
-        if (!::WriteFile(handleOf(fd_), data.data(), want, &put, &ov)) return lastError("write", path_);
+        if (!::WriteFile(handleOf(fd_.get()), data.data(), want, &put, &ov)) return lastError("write", path_);
         data.remove_prefix(put);
         offset += put;
     }
@@ -150,7 +139,7 @@ errs::Error File::WriteAt(uint64_t offset, std::string_view data) {
 errs::Error File::Reserve(uint64_t size) {
     if (size == 0) return {};
     FILE_STANDARD_INFO now{};
-    if (!::GetFileInformationByHandleEx(handleOf(fd_), FileStandardInfo, &now, sizeof now))
+    if (!::GetFileInformationByHandleEx(handleOf(fd_.get()), FileStandardInfo, &now, sizeof now))
         return lastError("reserve", path_);
     // Less than the allocation would cut the file; the space is there anyway.
     if (static_cast<uint64_t>(now.AllocationSize.QuadPart) >= size ||
@@ -158,7 +147,7 @@ errs::Error File::Reserve(uint64_t size) {
         return {};
     FILE_ALLOCATION_INFO info{};
     info.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    if (::SetFileInformationByHandle(handleOf(fd_), FileAllocationInfo, &info, sizeof info)) return {};
+    if (::SetFileInformationByHandle(handleOf(fd_.get()), FileAllocationInfo, &info, sizeof info)) return {};
     const DWORD code = ::GetLastError();
     if (cannotReserve(code)) return {};
     return osError("reserve", path_, static_cast<int>(code));
@@ -167,20 +156,19 @@ errs::Error File::Reserve(uint64_t size) {
 errs::Error File::Resize(uint64_t size) {
     FILE_END_OF_FILE_INFO info{};
     info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    if (!::SetFileInformationByHandle(handleOf(fd_), FileEndOfFileInfo, &info, sizeof info))
+    if (!::SetFileInformationByHandle(handleOf(fd_.get()), FileEndOfFileInfo, &info, sizeof info))
         return lastError("truncate", path_);
     return {};
 }
 
 errs::Error File::Sync() {
-    if (!::FlushFileBuffers(handleOf(fd_))) return lastError("sync", path_);
+    if (!::FlushFileBuffers(handleOf(fd_.get()))) return lastError("sync", path_);
     return {};
 }
 
 errs::Error File::Close() {
-    if (fd_ < 0) return {};
-    int fd = fd_;
-    fd_ = -1;
+    if (fd_.get() < 0) return {};
+    int fd = fd_.release();
     if (!closeDescriptor(fd)) return osError("close", path_, ERROR_INVALID_HANDLE);
     return {};
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "errs/errs.h"
+#include "platform/descriptor.h"
 #include "platform/fs.h"
 
 namespace platform {
@@ -16,13 +17,8 @@ class WriteHandle {
 public:
     WriteHandle() = default;
     WriteHandle(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    WriteHandle(WriteHandle&& other) noexcept;
-    WriteHandle& operator=(WriteHandle&& other) noexcept;
-    WriteHandle(const WriteHandle&) = delete;
-    WriteHandle& operator=(const WriteHandle&) = delete;
-    ~WriteHandle();
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.get() >= 0; }
     const std::string& path() const { return path_; }
 
     // Cuts the file to length 0.
@@ -36,11 +32,11 @@ public:
     // Status of the open file.
     errs::Result<FileInfo> Info() const;
     // The descriptor, for the platform layer's own calls on the open file.
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
     errs::Error Close();
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
     std::string path_;
 };
 

@@ -14,36 +14,18 @@
 
 namespace platform {
 
-WriteHandle::WriteHandle(WriteHandle&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-}
-
-WriteHandle& WriteHandle::operator=(WriteHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-WriteHandle::~WriteHandle() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 errs::Error WriteHandle::Truncate() {
-    if (fd_ < 0) return osError("truncate", path_, EBADF);
-    while (::ftruncate(fd_, 0) != 0) {
+    if (fd_.get() < 0) return osError("truncate", path_, EBADF);
+    while (::ftruncate(fd_.get(), 0) != 0) {
         if (errno != EINTR) return osError("truncate", path_, errno);
     }
     return {};
 }
 
 errs::Error WriteHandle::Write(std::string_view data) {
-    if (fd_ < 0) return osError("write", path_, EBADF);
+    if (fd_.get() < 0) return osError("write", path_, EBADF);
     while (!data.empty()) {
-        ssize_t n = ::write(fd_, data.data(), data.size());
+        ssize_t n = ::write(fd_.get(), data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return osError("write", path_, errno);
@@ -54,17 +36,16 @@ errs::Error WriteHandle::Write(std::string_view data) {
 }
 
 errs::Error WriteHandle::Sync() {
-    if (fd_ < 0) return osError("sync", path_, EBADF);
-    while (::fsync(fd_) != 0) {
+    if (fd_.get() < 0) return osError("sync", path_, EBADF);
+    while (::fsync(fd_.get()) != 0) {
         if (errno != EINTR) return osError("sync", path_, errno);
     }
     return {};
 }
 
 errs::Error WriteHandle::Close() {
-    if (fd_ < 0) return osError("close", path_, EBADF);
-    int fd = fd_;
-    fd_ = -1;
+    if (fd_.get() < 0) return osError("close", path_, EBADF);
+    int fd = fd_.release();
     // A close interrupted by a signal has still released the descriptor on
     // Linux, so it is not retried.
     if (::close(fd) != 0 && errno != EINTR) return osError("close", path_, errno);
@@ -72,13 +53,13 @@ errs::Error WriteHandle::Close() {
 }
 
 errs::Error WriteHandle::Chmod(uint32_t perm) const {
-    if (::fchmod(fd_, static_cast<mode_t>(perm & 0777)) != 0) return osError("chmod", path_, errno);
+    if (::fchmod(fd_.get(), static_cast<mode_t>(perm & 0777)) != 0) return osError("chmod", path_, errno);
     return {};
 }
 
 errs::Result<FileInfo> WriteHandle::Info() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return osError("stat", path_, errno);
+    if (::fstat(fd_.get(), &st) != 0) return osError("stat", path_, errno);
     return statInfo(st);
 }
 

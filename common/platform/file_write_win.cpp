@@ -9,53 +9,34 @@
 
 namespace platform {
 
-WriteHandle::WriteHandle(WriteHandle&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-}
-
-WriteHandle& WriteHandle::operator=(WriteHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) closeDescriptor(fd_);
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-WriteHandle::~WriteHandle() {
-    if (fd_ >= 0) closeDescriptor(fd_);
-}
-
 errs::Error WriteHandle::Truncate() {
-    if (fd_ < 0) return osError("truncate", path_, ERROR_INVALID_HANDLE);
+    if (fd_.get() < 0) return osError("truncate", path_, ERROR_INVALID_HANDLE);
     FILE_END_OF_FILE_INFO info{};
-    if (!::SetFileInformationByHandle(handleOf(fd_), FileEndOfFileInfo, &info, sizeof info))
+    if (!::SetFileInformationByHandle(handleOf(fd_.get()), FileEndOfFileInfo, &info, sizeof info))
         return lastError("truncate", path_);
     return {};
 }
 
 errs::Error WriteHandle::Write(std::string_view data) {
-    if (fd_ < 0) return osError("write", path_, ERROR_INVALID_HANDLE);
+    if (fd_.get() < 0) return osError("write", path_, ERROR_INVALID_HANDLE);
     while (!data.empty()) {
         DWORD want = static_cast<DWORD>(std::min<size_t>(data.size(), DWORD{1} << 30));
         DWORD put = 0;
-        if (!::WriteFile(handleOf(fd_), data.data(), want, &put, nullptr)) return lastError("write", path_);
+        if (!::WriteFile(handleOf(fd_.get()), data.data(), want, &put, nullptr)) return lastError("write", path_);
         data.remove_prefix(put);
     }
     return {};
 }
 
 errs::Error WriteHandle::Sync() {
-    if (fd_ < 0) return osError("sync", path_, ERROR_INVALID_HANDLE);
-    if (!::FlushFileBuffers(handleOf(fd_))) return lastError("sync", path_);
+    if (fd_.get() < 0) return osError("sync", path_, ERROR_INVALID_HANDLE);
+    if (!::FlushFileBuffers(handleOf(fd_.get()))) return lastError("sync", path_);
     return {};
 }
 
 errs::Error WriteHandle::Close() {
-    if (fd_ < 0) return osError("close", path_, ERROR_INVALID_HANDLE);
-    int fd = fd_;
-    fd_ = -1;
+    if (fd_.get() < 0) return osError("close", path_, ERROR_INVALID_HANDLE);
+    int fd = fd_.release();
     if (!closeDescriptor(fd)) return osError("close", path_, ERROR_INVALID_HANDLE);
     return {};
 }
@@ -65,7 +46,7 @@ bool IsReadOnlyMode(uint32_t mode) { return (mode & 0222) == 0; }
 // Windows keeps no permission bits; the read-only attribute stands for them.
 errs::Error WriteHandle::Chmod(uint32_t perm) const { return platform::Chmod(path_, perm); }
 
-errs::Result<FileInfo> WriteHandle::Info() const { return handleInfo(handleOf(fd_), path_, false); }
+errs::Result<FileInfo> WriteHandle::Info() const { return handleInfo(handleOf(fd_.get()), path_, false); }
 
 namespace {
 

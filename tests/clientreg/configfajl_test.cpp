@@ -126,6 +126,9 @@ TEST(Frissit, FailuresNameTheStepAndLeaveTheFile) {
         ASSERT_TRUE(err) << c.name;
         EXPECT_EQ(err.text().rfind(c.want, 0), 0u) << c.name << ": " << err.text();
     }
+    // The system's own words follow, not a second wording of the refusal.
+    EXPECT_EQ(clientreg::Frissit(readOnly, beir()).text(),
+              "a Claude configja nem cserélhető le (" + readOnly + "): " + readOnly + ": hozzáférés megtagadva (megnyitás)");
     EXPECT_EQ(readFile(readOnly), content);
     EXPECT_EQ(readFile(bakDir), content);
     EXPECT_EQ(readFile(ujDir), content);
@@ -173,6 +176,8 @@ TEST(Ir, RefusesAFileChangedOrCreatedSinceItWasRead) {
     auto err = clientreg::Ir(path, std::string_view("{\"client\": 1}"), "{\"brix\": 1}");
     ASSERT_TRUE(err);
     EXPECT_TRUE(errs::Is(err, filestore::ErrChanged)) << err.text();
+    EXPECT_EQ(err.text(), "a Claude configja nem cserélhető le (" + path + "): " + path +
+                              ": a fájl a beolvasás óta megváltozott (közben átírták); futtasd újra");
     EXPECT_EQ(readFile(path), "{\"client\": 2}");
     EXPECT_FALSE(fileExists(path + ".bak"));
     EXPECT_FALSE(fileExists(path + ".uj"));
@@ -181,6 +186,8 @@ TEST(Ir, RefusesAFileChangedOrCreatedSinceItWasRead) {
     err = clientreg::Ir(created, std::nullopt, "{\"brix\": 1}");
     ASSERT_TRUE(err);
     EXPECT_TRUE(errs::Is(err, filestore::ErrChanged)) << err.text();
+    EXPECT_EQ(err.text(), "a Claude configja nem cserélhető le (" + created + "): " + created +
+                              ": a fájl a beolvasás óta megváltozott (közben létrejött); futtasd újra");
     EXPECT_EQ(readFile(created), "{\"client\": 1}");
     EXPECT_FALSE(fileExists(created + ".uj"));
 

@@ -25,6 +25,9 @@
 namespace {
 
 using filestore::Step;
+using fstest::at;
+using fstest::inChild;
+using fstest::killSelf;
 using testsupport::fileExists;
 using testsupport::readFile;
 
@@ -37,32 +40,6 @@ filestore::WriteOptions backupOpts(bool backup) {
     filestore::WriteOptions o;
     o.Backup = backup;
     return o;
-}
-
-// Runs fn in a child process; its wait status.
-int inChild(const std::function<void()>& fn) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        fn();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
-// A hook that acts at the n-th time the step comes (1-based).
-filestore::StepHook at(Step step, int n, std::function<errs::Error()> act) {
-    auto seen = std::make_shared<int>(0);
-    return [=](Step s) -> errs::Error {
-        if (s == step && ++*seen == n) return act();
-        return {};
-    };
-}
-
-errs::Error killSelf() {
-    ::kill(::getpid(), SIGKILL);
-    return {};
 }
 
 std::string contentOr(const std::string& path, const std::string& absent) {
@@ -154,29 +131,33 @@ TEST(Kill, NoneLeavesOnlyTheBackup) {
 }
 
 // Another program writes (or renames a new file into place) after the first
-// comparison, while the copy is being made: the last comparison catches it.
+// comparison, while the copy is being made: the last comparison catches it,
+// in an in-place save and in a replacement alike.
 TEST(ForeignChange, InsideTheWindowIsNeverOverwritten) {
     const std::string foreign = "# a másik program tartalma\n";
-    for (bool replaceByRename : {false, true}) {
-        SCOPED_TRACE(replaceByRename ? "renamed over" : "written in place");
-        testsupport::TempDir dir;
-        const std::string path = dir.write("app.yaml", kOrig);
-        auto hook = at(Step::Recheck, 1, [&] {
-            if (replaceByRename) {
-                auto other = dir.write("other.yaml", foreign);
-                EXPECT_EQ(::rename(other.c_str(), path.c_str()), 0);
-            } else {
-                dir.write("app.yaml", foreign);
-            }
-            return errs::Error();
-        });
-        auto err = filestore::writeFileWith(path, kOrig, kNew, backupOpts(true), hook);
-        ASSERT_TRUE(err);
-        EXPECT_TRUE(errs::Is(err, filestore::ErrChanged)) << err.text();
-        EXPECT_EQ(readFile(path), foreign);
-        EXPECT_FALSE(fileExists(path + ".bak"));
-        EXPECT_FALSE(fileExists(filestore::RecoveryPath(path)));
-        EXPECT_TRUE(fstest::tempFiles(dir.path()).empty());
+    for (bool replaceWhole : {false, true}) {
+        for (bool byRename : {false, true}) {
+            SCOPED_TRACE(std::string(replaceWhole ? "replacement, " : "in place, ") +
+                         (byRename ? "renamed over" : "written in place"));
+            testsupport::TempDir dir;
+            const std::string path = dir.write("app.yaml", kOrig);
+            auto hook = at(Step::Recheck, 1, [&] {
+                if (byRename) {
+                    auto other = dir.write("other.yaml", foreign);
+                    EXPECT_EQ(::rename(other.c_str(), path.c_str()), 0);
+                } else {
+                    dir.write("app.yaml", foreign);
+                }
+                return errs::Error();
+            });
+            auto err = replaceWhole ? filestore::replaceFileWith(path, kOrig, kNew, {.Staged = ".uj"}, hook)
+                                    : filestore::writeFileWith(path, kOrig, kNew, backupOpts(true), hook);
+            ASSERT_TRUE(err);
+            EXPECT_TRUE(errs::Is(err, filestore::ErrChanged)) << err.text();
+            EXPECT_EQ(readFile(path), foreign);
+            // No backup, copy, staged or temporary file is left.
+            EXPECT_EQ(testsupport::listDir(dir.path()), std::vector<std::string>{"app.yaml"});
+        }
     }
 }
 

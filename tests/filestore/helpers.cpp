@@ -2,6 +2,10 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,30 @@ std::string aclGrantingUser(uint32_t uid) {
     entry(0x10, 4, none);  // mask
     entry(0x20, 0, none);  // others
     return out;
+}
+
+int inChild(const std::function<void()>& fn) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        fn();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+filestore::StepHook at(filestore::Step step, int n, std::function<errs::Error()> act) {
+    auto seen = std::make_shared<int>(0);
+    return [=](filestore::Step s) -> errs::Error {
+        if (s == step && ++*seen == n) return act();
+        return {};
+    };
+}
+
+errs::Error killSelf() {
+    ::kill(::getpid(), SIGKILL);
+    return {};
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

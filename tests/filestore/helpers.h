@@ -5,8 +5,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "filestore/internal.h"
 
 namespace fstest {
 
@@ -18,6 +21,13 @@ std::vector<std::string> tempFiles(const std::string& dir);
 // A POSIX access ACL (extended-attribute form) granting user uid read on top
 // of owner rw; the owning group gets nothing.
 std::string aclGrantingUser(uint32_t uid);
+
+// Runs fn in a forked child process; its wait status.
+int inChild(const std::function<void()>& fn);
+// A step hook that acts the n-th time the step comes (1-based).
+filestore::StepHook at(filestore::Step step, int n, std::function<errs::Error()> act);
+// Kills this process outright, as a crash or a power cut would stop it.
+errs::Error killSelf();
 
 // Limits the size of files this process may write, so that a write fails
 // with "file too large" past the limit; restored when the guard dies.

@@ -4,11 +4,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/file.h"
+#include "platform/file_write.h"
 #include "platform/oserror.h"
 #include "support/process.h"
 
@@ -115,6 +117,46 @@ TEST(OsError, HungarianTextForEveryCode) {
     EXPECT_EQ(err.text(), "/dev/null: érvénytelen művelet ezen a fájlon (méretre vágás)");
     EXPECT_EQ(platform::describe(EHOSTDOWN), "rendszerhiba (EHOSTDOWN)");
     EXPECT_TRUE(errs::Is(platform::osError("write", "x", ENOSPC), platform::ErrNoSpace));
+}
+
+}  // namespace
+
+namespace {
+
+bool isOpenDescriptor(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
+
+// A descriptor has exactly one owner: a move hands it over, a move over an
+// owner closes what that owner held, and the owner's end or Close closes it.
+TEST(Descriptor, OneOwnerClosesItOnce) {
+    TempDir dir;
+    const std::string a = dir.write("a.yaml", "a: 1\n");
+    const std::string b = dir.write("b.yaml", "b: 2\n");
+    auto first = platform::OpenFile(a, platform::Access::Read);
+    auto second = platform::OpenFile(b, platform::Access::Read);
+    ASSERT_TRUE(first.ok() && second.ok());
+    const int fdA = first.value().descriptor();
+    const int fdB = second.value().descriptor();
+    {
+        platform::File moved(std::move(first.value()));
+        EXPECT_EQ(first.value().descriptor(), -1);
+        EXPECT_EQ(moved.descriptor(), fdA);
+        moved = std::move(second.value());
+        EXPECT_FALSE(isOpenDescriptor(fdA));
+        EXPECT_EQ(moved.descriptor(), fdB);
+        auto content = moved.ReadAll();
+        ASSERT_TRUE(content.ok());
+        EXPECT_EQ(content.value(), "b: 2\n");
+    }
+    EXPECT_FALSE(isOpenDescriptor(fdB));
+
+    auto handle = platform::OpenExistingForWrite(a);
+    ASSERT_TRUE(handle.ok());
+    const int fdW = handle.value().descriptor();
+    platform::WriteHandle taken(std::move(handle.value()));
+    EXPECT_FALSE(handle.value().isOpen());
+    EXPECT_FALSE(taken.Close());
+    EXPECT_FALSE(isOpenDescriptor(fdW));
+    EXPECT_FALSE(taken.isOpen());
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // tokens. The client application may write the file at any time: the content
 // is compared with what was read, under the file's lock, right before the
 // rename, and a changed file is refused, never overwritten. A read-only file
-// is refused.
+// is refused. File storage does the replacing (filestore::ReplaceFile); this
+// file words its failures.
 #pragma once
 
 #include <functional>
