@@ -13,11 +13,12 @@ put common/jsonsplice/reader.cpp '#include <nlohmann/json.hpp>' '#include "editk
   '#include "platform/fs.h"'
 put common/mcp/session.cpp '#include <unistd.h>' '#include "jsonsplice/jsonsplice.h"'
 put internal/edit/write.h '#include "filestore/filestore.h"' '#include "ops/ops.h"' '#include "nowhere/x.h"'
-put cmd/brix/main.cpp '#include "ops/ops.h"' '#include "clientreg/parancs.h"'
+put cmd/brix/main.cpp '#include "ops/ops.h"' '#include "clientreg/parancs.h"' '#include "edit/edit.h"'
 put tools/gen/gen.cpp '#include "errs/errs.h"'
 put unknown/x/x.cpp '#include "errs/errs.h"'
 
-want='common/jsonsplice/reader.cpp:3: common/jsonsplice may never include common/platform ("platform/fs.h")
+want='cmd/brix/main.cpp:3: cmd/brix may never include internal/edit ("edit/edit.h")
+common/jsonsplice/reader.cpp:3: common/jsonsplice may never include common/platform ("platform/fs.h")
 common/mcp/session.cpp:1: common/mcp may not include the system header <unistd.h> (only the platform module may)
 common/mcp/session.cpp:2: common/mcp may not include common/jsonsplice, on its own floor ("jsonsplice/jsonsplice.h")
 internal/edit/write.h:2: internal/edit may not include internal/ops, a higher layer ("ops/ops.h")

@@ -11,33 +11,16 @@
 #include <variant>
 #include <vector>
 
-#include "edit/keypath.h"
+#include "edit/edit.h"
 #include "editkit/editor.h"
 #include "errs/errs.h"
 
 namespace edit {
 
-// The editors' shared vocabulary, under the names the edit core has always
-// used for it.
-using editkit::Kind;
-using editkit::KindMap;
-using editkit::KindNone;
-using editkit::KindScalar;
-using editkit::KindSeq;
-using Entry = editkit::Leaf;  // one scalar leaf, in document order
-using Node = editkit::Found;  // what a path points at
-using RawJSON = editkit::Raw;
-using Value = editkit::Value;
-using Encoding = editkit::Encoding;
-using Purpose = editkit::Purpose;
-
 struct UnsetOutcome {
     std::string out;
     bool removed = false;
 };
-
-class Model;
-using ModelPtr = std::shared_ptr<const Model>;
 
 // What an edit hands back: the model of the new content, built by the proof
 // (so reading the result back parses nothing again); removed for unset.
@@ -142,14 +125,9 @@ private:
     editkit::Capabilities caps_;
 };
 
-using BackendPtr = std::shared_ptr<const Backend>;
-
 // The backend for a file: the format (trimmed, case-insensitive) or else the
 // extension decides; an encoding is allowed for INI only.
 errs::Result<BackendPtr> ForPath(std::string_view path, std::string_view format, std::string_view encoding);
-
-// The INI encoding named by the text ("", "auto", "utf-8", "1250", ...).
-errs::Result<Encoding> ParseEncoding(std::string_view text);
 
 // The four backends.
 BackendPtr newJSONBackend();

@@ -1,4 +1,5 @@
-// Keeping secret values out of write reports and diffs.
+// Keeping secret values out of write reports and diffs: the parts behind
+// Sensitive and RedactedDiff, declared in the face (edit/edit.h).
 //
 // Sensitive tells whether a write shows or changes the value of a secret key
 // (the caller then hides values and shows no diff). RedactedDiff masks every
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "edit/doc.h"
+#include "edit/edit.h"
 #include "edit/output.h"
 #include "edit/write.h"
 
@@ -22,14 +24,6 @@ namespace edit {
 
 // The text that replaces a diff line that could show a secret value.
 inline constexpr const char* kSecretLineMask = "(titkos értéket tartalmazó sor – rejtve)";
-
-bool Sensitive(const Doc& d, const Result& r);
-
-struct RedactedLines {
-    std::vector<DiffLine> Lines;
-    bool ok = false;  // false: the new content could not be read; show no diff
-};
-RedactedLines RedactedDiff(const Doc& d, const Result& r);
 
 // Line numbers that hold secret values: each secret leaf's lines from its key
 // to the end of its value text; a value with a line break also up to the

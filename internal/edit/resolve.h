@@ -1,4 +1,5 @@
-// Key resolution (full paths and short keys) and reading.
+// Key resolution (full paths and short keys) and reading, beyond what the
+// face (edit/edit.h) declares.
 #pragma once
 
 #include <optional>
@@ -6,23 +7,9 @@
 #include <vector>
 
 #include "edit/doc.h"
+#include "edit/edit.h"
 
 namespace edit {
-
-struct Target {
-    std::string Input;   // the key as given
-    KeyPath Path;        // the path to work on
-    bool Short = false;  // a short key that matched one leaf deeper than the top level
-    bool NewTop = false; // a single segment that matched nothing: a new top-level key
-
-    std::string Key() const { return JoinKey(Path); }
-};
-
-struct GetResult {
-    Target target;
-    std::optional<Entry> Leaf;  // when the path points at a scalar
-    std::vector<Entry> Entries; // when it points at a mapping or sequence
-};
 
 // A short key that matches several leaves.
 struct AmbiguousError {
@@ -39,17 +26,11 @@ struct NoTopKeyError {
 };
 errs::Error newNoTopKeyError(std::string key, errs::Error cause = {});
 
-// The target of a key text against the document.
-errs::Result<Target> Resolve(const Doc& d, std::string_view key);
 // Resolve with the file path in front of every error.
 errs::Result<Target> resolve(const Doc& d, std::string_view key);
 // Whether the path runs through a sequence element.
 bool inSeq(const Doc& d, const KeyPath& path);
 
-errs::Result<GetResult> Get(const Doc& d, std::string_view key);
-// The document's leaves below the prefix (all for the empty prefix); errors
-// name the file.
-errs::Result<std::vector<Entry>> List(const Doc& d, const KeyPath& prefix);
 bool hasPrefix(const Doc& d, const KeyPath& path, const KeyPath& prefix);
 
 }  // namespace edit

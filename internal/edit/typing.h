@@ -6,13 +6,10 @@
 #include <string_view>
 
 #include "edit/backend.h"
+#include "edit/edit.h"
 #include "errs/errs.h"
 
 namespace edit {
-
-// "", "str", "int", "float" or "bool"; accepts a leading "!!", case and
-// white space around, and the long names string, integer, boolean.
-errs::Result<std::string> ParseType(std::string_view text);
 
 struct Typed {
     Value value;

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "edit/output.h"
+#include "editkit/editor.h"
 #include "errs/errs.h"
 #include "ops/policy.h"
 
@@ -47,11 +47,11 @@ struct Outcome {
     std::string listing;                 // the listed leaves in columns, masked as the policy says
     bool empty = false;                  // nothing to list
     std::string key;                     // get: the full key resolved
-    std::optional<edit::Entry> leaf;     // get of a scalar
+    std::optional<editkit::Leaf> leaf;   // get of a scalar
     std::string shown;                   // get of a scalar: its value as shown
     // Writing.
     std::string report;                  // the one-line report
-    std::optional<std::vector<edit::DiffLine>> diff;  // dry run: the lines to show, if any
+    std::optional<std::string> diff;     // dry run: the lines to show, if any, one per line
     bool wrote = false;                  // saved (or nothing to save)
     // A line about a copy left by an interrupted save; empty when none.
     std::string notice;
@@ -65,6 +65,12 @@ inline const errs::Error ErrJSONWithType =
 inline const errs::Error ErrCompoundValue = errs::Sentinel("objektum/tömb érték csak json=true mellett adható meg");
 inline const errs::Error ErrCreateOnlySet = errs::Sentinel("új fájlt csak a set hozhat létre");
 inline const errs::Error ErrNoFile = errs::Sentinel("a file paraméter kötelező");
+// The edit core's refusals of what the arguments ask of the file's format:
+// a JSON literal where the format takes none, a type for INI, list elements
+// where the format has none. They too print as their text.
+extern const errs::Error& ErrJSONOnly;
+extern const errs::Error& ErrINIType;
+extern const errs::Error& ErrNoList;
 
 errs::Result<Outcome> Run(const Request& req);
 

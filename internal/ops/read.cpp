@@ -1,5 +1,4 @@
-#include "edit/output.h"
-#include "edit/resolve.h"
+#include "edit/edit.h"
 #include "ops/steps.h"
 
 namespace ops {

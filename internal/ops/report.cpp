@@ -1,6 +1,6 @@
 #include "ops/report.h"
 
-#include "edit/output.h"
+#include "edit/edit.h"
 
 namespace ops {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "edit/write.h"
+#include "edit/edit.h"
 
 namespace ops {
 

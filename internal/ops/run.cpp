@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "edit/load.h"
+#include "edit/edit.h"
 #include "ops/ops.h"
 #include "ops/steps.h"
 #include "unicode/utf8.h"

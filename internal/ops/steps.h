@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "edit/doc.h"
+#include "edit/edit.h"
 #include "errs/errs.h"
 #include "ops/ops.h"
 

@@ -1,9 +1,6 @@
 #include <variant>
 
-#include "edit/mask.h"
-#include "edit/output.h"
-#include "edit/typing.h"
-#include "edit/write.h"
+#include "edit/edit.h"
 #include "ops/report.h"
 #include "ops/steps.h"
 #include "ops/value_text.h"
@@ -58,15 +55,15 @@ std::string report(const Request& req, const edit::Result& r, bool sensitive) {
     }
 }
 
-// The lines a dry run shows: all of them; or, masking, none for a write that
-// touches a secret, and none when the new content cannot be read for masking.
-std::optional<std::vector<edit::DiffLine>> diffLines(const Request& req, const edit::Doc& d, const edit::Result& r,
-                                                     bool sensitive) {
-    if (!req.policy.maskSecrets) return edit::DiffOf(d, r);
+// The lines a dry run shows, formatted: all of them; or, masking, none for a
+// write that touches a secret, and none when the new content cannot be read
+// for masking.
+std::optional<std::string> diffText(const Request& req, const edit::Doc& d, const edit::Result& r, bool sensitive) {
+    if (!req.policy.maskSecrets) return edit::FormatDiff(edit::DiffOf(d, r));
     if (sensitive) return std::nullopt;
     auto diff = edit::RedactedDiff(d, r);
     if (!diff.ok) return std::nullopt;
-    return std::move(diff.Lines);
+    return edit::FormatDiff(diff.Lines);
 }
 
 }  // namespace
@@ -98,7 +95,7 @@ errs::Result<Outcome> write(const Request& req) {
     o.report = report(req, r.value(), sensitive);
     o.notice = d.value().Notice;
     if (req.dryRun) {
-        o.diff = diffLines(req, d.value(), r.value(), sensitive);
+        o.diff = diffText(req, d.value(), r.value(), sensitive);
         return o;
     }
     if (auto err = edit::SaveAt(approval->place, d.value(), r.value(), req.backup)) return err;

@@ -140,7 +140,7 @@ TEST_F(Ops, MaskingIsThePolicys) {
         r.value = std::string(value);
         r.dryRun = true;
         auto lines = run(r).diff;
-        return lines ? edit::FormatDiff(*lines) : "(none)";
+        return lines ? *lines : "(none)";
     };
     EXPECT_EQ(diff(cli(ops::Verb::Set, s, "db.password"), "n3w"), "-2:   password: hunter2\n+2:   password: n3w\n");
     EXPECT_EQ(diff(tool(ops::Verb::Set, s, "db.password"), "n3w"), "(none)");

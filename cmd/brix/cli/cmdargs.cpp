@@ -1,8 +1,7 @@
 #include "brix/cli/cmdargs.h"
 
 #include "brix/usage_error.h"
-#include "edit/keypath.h"
-#include "edit/typing.h"
+#include "ops/syntax.h"
 
 namespace brix {
 
@@ -37,7 +36,7 @@ errs::Result<keyValue> setArgs(const std::string& command, const std::vector<std
 errs::Result<insertArguments> insertArgs(const std::vector<std::string>& args) {
     if (args.size() != 3) return newUsageError(insertUsage);
     int64_t idx = 0;
-    if (!edit::index(args[1], &idx))
+    if (!ops::ListIndex(args[1], &idx))
         return newUsageError(errs::Sprintf(
             "az insert második argumentuma a beszúrási index: nemnegatív egész szám vezető nulla nélkül (0, 1, "
             "2…)\n%s",
@@ -47,7 +46,7 @@ errs::Result<insertArguments> insertArgs(const std::vector<std::string>& args) {
 
 errs::Error checkTypeGiven(const cliOptions& opts) {
     if (!opts.typeSet) return {};
-    auto t = edit::ParseType(opts.typ);
+    auto t = ops::ParseType(opts.typ);
     if (t.ok() && t.value().empty()) return newUsageError("a --type után meg kell adni a típust (str, int, float, bool)");
     return {};
 }

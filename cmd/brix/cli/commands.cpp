@@ -1,8 +1,6 @@
 #include "brix/cli/commands.h"
 
 #include "brix/usage_error.h"
-#include "edit/errors.h"
-#include "edit/output.h"
 
 namespace brix {
 
@@ -19,8 +17,8 @@ errs::Error usageForCallMistakes(const ops::Request& req, const errs::Error& err
         return newUsageError(req.verb == ops::Verb::Append
                                  ? "a --create csak a set mellett értelmes (az append meglévő listához fűz elemet)"
                                  : "a --create csak a set mellett értelmes (az insert meglévő listába szúr be elemet)");
-    if (errs::Is(err, ops::ErrType) || errs::Is(err, edit::ErrJSONOnly) || errs::Is(err, edit::ErrINIType) ||
-        errs::Is(err, edit::ErrNoList))
+    if (errs::Is(err, ops::ErrType) || errs::Is(err, ops::ErrJSONOnly) || errs::Is(err, ops::ErrINIType) ||
+        errs::Is(err, ops::ErrNoList))
         return newUsageError(err.text());
     return err;
 }
@@ -40,7 +38,7 @@ void print(const ops::Request& req, const ops::Outcome& o, std::ostream& out) {
         default:
             if (req.dryRun) {
                 out << o.report << " – próba, nem írtam ki\n";
-                if (o.diff) out << edit::FormatDiff(*o.diff);
+                if (o.diff) out << *o.diff;
                 return;
             }
             out << o.report << "\n";

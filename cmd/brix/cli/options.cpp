@@ -3,7 +3,7 @@
 #include <array>
 
 #include "brix/usage_error.h"
-#include "edit/backend.h"
+#include "ops/syntax.h"
 #include "unicode/utf8.h"
 
 namespace brix {
@@ -29,8 +29,7 @@ errs::Error checkFormat(std::string_view value) {
 
 errs::Error checkEncoding(std::string_view value) {
     if (unicode::trimSpace(value).empty()) return newUsageError(missingEncoding);
-    auto enc = edit::ParseEncoding(value);
-    if (!enc.ok()) return newUsageError(enc.error().text() + " (--encoding)");
+    if (auto err = ops::CheckEncoding(value)) return newUsageError(err.text() + " (--encoding)");
     return {};
 }
 

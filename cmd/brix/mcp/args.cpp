@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "edit/keypath.h"
+#include "ops/syntax.h"
 #include "unicode/utf8.h"
 
 namespace brix {
@@ -38,7 +38,7 @@ errs::Result<int64_t> indexArg(const mcp::Json& args, const char* name) {
                                 name);
     int64_t v = 0;
     if (it->is_string()) {
-        if (edit::index(unicode::trimSpace(it->get<std::string>()), &v)) return v;
+        if (ops::ListIndex(unicode::trimSpace(it->get<std::string>()), &v)) return v;
         return invalid;
     }
     if (it->is_number_unsigned()) {

@@ -3,8 +3,7 @@
 #include <optional>
 
 #include "brix/mcp/args.h"
-#include "edit/keypath.h"
-#include "edit/output.h"
+#include "ops/syntax.h"
 
 namespace brix {
 
@@ -28,7 +27,7 @@ std::string listText(const ops::Outcome& o) {
 }
 
 std::string getText(const ops::Outcome& o) {
-    if (o.leaf) return errs::Sprintf("%s = %s (%d. sor, %s)", edit::JoinKey(o.leaf->Path), o.shown, o.leaf->Line, o.leaf->Tag);
+    if (o.leaf) return errs::Sprintf("%s = %s (%d. sor, %s)", ops::KeyText(o.leaf->Path), o.shown, o.leaf->Line, o.leaf->Tag);
     if (!o.empty) return o.listing;
     return errs::Sprintf("%s: üres", o.key);
 }
@@ -36,7 +35,7 @@ std::string getText(const ops::Outcome& o) {
 std::string writeText(const ops::Outcome& o) {
     if (o.wrote) return o.report;
     std::string text = o.report + " – próba, nem írtam ki";
-    if (o.diff) text += "\n" + edit::FormatDiff(*o.diff);
+    if (o.diff) text += "\n" + *o.diff;
     return withNotice(std::move(text), o);
 }
 
