@@ -189,7 +189,7 @@ errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, cons
             return errs::Errorf(
                 "%w: %s: egyik elem sem a saját `-` jelének sorában kezdődik, nincs mintám a behúzáshoz",
                 ErrUnsupported, location(label, list->line));
-        if (errs::Error err = checkTail(list, label)) return err;
+        if (errs::Error err = checkTail(d, list, label)) return err;
     }
     Writer w{d, list, index, {}};
     Path rel;

@@ -1,6 +1,7 @@
 // The leaves Set can rewrite in place.
 #include <unordered_map>
 
+#include "yamlsplice/blockscalar.h"
 #include "yamlsplice/document.h"
 #include "yamlsplice/leaves.h"
 #include "yamlsplice/spans.h"
@@ -52,9 +53,8 @@ errs::Result<std::vector<Leaf>> settableLeaves(std::string_view data) {
             open(v, std::move(path), &stack);  // f is invalid from here on
             continue;
         }
-        if (!v->isScalar() || v->isBlockScalar()) continue;
-        Span span;
-        if (v->isEmptyValue() || scalarSpan(d, v, &span))
+        if (!v->isScalar()) continue;
+        if (valueLastLine(d, k, v) >= 0)
             out.push_back({std::move(path), std::string(v->value()), k->line, std::string(v->tag())});
     }
     return out;

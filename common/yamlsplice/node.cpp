@@ -288,7 +288,13 @@ struct Builder {
             case YAML_SEQUENCE_END_EVENT:
             case YAML_MAPPING_END_EVENT:
                 // Anchors are usable once their node is complete.
-                if (depth() > 1) remember(*close());
+                if (depth() > 1) {
+                    Node* n = close();
+                    // A flow collection may close on a later line than its last child.
+                    if (n->flow && static_cast<int>(e.end_mark.line) + 1 > n->line)
+                        ext(*n)->lastLine = static_cast<int>(e.end_mark.line) + 1;
+                    remember(*n);
+                }
                 break;
             default:
                 break;

@@ -57,7 +57,7 @@ struct NodeExt {
     uint32_t size = 0;
     uint32_t ref = 0;  // anchored nodes: the anchor's number; aliases: their target's, until resolved
     int column = 0;    // a column too wide for the node
-    int lastLine = 0;  // a scalar written over several lines: its last line
+    int lastLine = 0;  // a scalar or flow collection written over several lines: its last line
     std::string_view anchor;
     std::string_view tag;  // an explicit tag outside the common ones
     const Node* target = nullptr;
@@ -107,8 +107,8 @@ private:
     void setSize(size_t n);
 
 public:
-    // The last line the node's own text stands on (a scalar over several
-    // lines); line for every other node.
+    // The last line the node's own text stands on (a scalar or a flow
+    // collection over several lines); line for every other node.
     int lastLine() const { return ext_ && ext()->lastLine > line ? ext()->lastLine : line; }
     // 1-based, in characters.
     int column() const { return column_ == wideColumn ? ext()->column : column_; }

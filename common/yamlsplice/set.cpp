@@ -1,6 +1,7 @@
 #include "yamlsplice/set.h"
 
 #include "editkit/keypath.h"
+#include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
@@ -13,12 +14,16 @@ namespace yamlsplice {
 errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view label, const Node* key,
                                                 const Node* value, const Generic& v) {
     std::string where = location(label, key->line);
-    if (value->isBlockScalar())
-        return errs::Errorf("%w: %s: többsoros blokk-skalár (| vagy >)", ErrUnsupported, where);
+    if (value->isBlockScalar()) {
+        if (sameValue(value, v)) return std::optional<Edit>();
+        auto e = replaceBlockScalar(d, label, key, value, v);
+        if (!e.ok()) return e.error();
+        return std::optional<Edit>(std::move(e).value());
+    }
     if (value->isScalar() && !value->isEmptyValue()) {
         if (sameValue(value, v)) return std::optional<Edit>();
         Span span;
-        if (!scalarSpan(d, value, &span))
+        if (!flowScalarSpan(d, value, &span))
             return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
         auto text = render(v, styleOf(value));
         if (!text.ok()) return errs::Errorf("%s: %w", label, text.error());
@@ -87,7 +92,7 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
                                     location(own, value->line));
             key = value;  // an element stands in for its key in messages and edits
         } else if (!key) {
-            if (errs::Error err = checkTail(cur, parent)) return err;
+            if (errs::Error err = checkTail(d, cur, parent)) return err;
             const Node* first = cur->content().front();
             long b = first->column() - 1;
             long e = blockEndAt(d, cur, first->line - 1, b, false);

@@ -1,12 +1,12 @@
 #include "yamlsplice/spans.h"
 
+#include <algorithm>
+
+#include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
 
 namespace yamlsplice {
 
-namespace {
-
-// The value of a one-entry mapping "k: span", or null.
 bool spanReadsAs(std::string_view span, const Node* n) {
     std::string text = "k: ";
     text.append(span);
@@ -17,8 +17,6 @@ bool spanReadsAs(std::string_view span, const Node* n) {
     const Node* v = m->content()[1];
     return v->isScalar() && v->value() == n->value();
 }
-
-}  // namespace
 
 long indentOf(std::string_view text) {
     long i = 0;
@@ -108,7 +106,7 @@ long blockLastContentAt(const Doc& d, const Node* container, long firstLine, lon
         if (t.substr(0, 3) == "---" || t.substr(0, 3) == "...") break;
         last = i;
     }
-    long deepest = static_cast<long>(maxLine(container)) - 1;
+    long deepest = std::max(static_cast<long>(maxLine(container)) - 1, tailLastLine(d, container));
     if (deepest > last && deepest < n) last = deepest;
     return last;
 }
@@ -128,7 +126,9 @@ long blockEndAt(const Doc& d, const Node* container, long firstLine, long b, boo
     return end;
 }
 
-errs::Error checkTail(const Node* container, std::string_view label) {
+errs::Error checkTail(const Doc& d, const Node* container, std::string_view label) {
+    // A last value whose end is known is passed by blockEndAt.
+    if (tailLastLine(d, container) >= 0) return {};
     std::string where = location(label, container->line);
     const Node* n = container;
     for (int depth = 0; depth <= maxDepth && n; ++depth) {

@@ -19,6 +19,8 @@ struct Span {
 // The byte range of a scalar written on one line; false when it continues on
 // another line or cannot be located.
 bool scalarSpan(const Doc& d, const Node* n, Span* out);
+// Whether "k: " followed by the span reads as a scalar with the node's text.
+bool spanReadsAs(std::string_view span, const Node* n);
 // Just after the colon that introduced an empty value; false when not found.
 bool colonEnd(const Doc& d, const Node* n, size_t* out);
 
@@ -29,9 +31,10 @@ long blockLastContentAt(const Doc& d, const Node* container, long firstLine, lon
 // As blockLastContentAt, but also taking in the comments indented deeper than
 // b that follow, which belong to the block's last entry.
 long blockEndAt(const Doc& d, const Node* container, long firstLine, long b, bool listMode);
-// Refuses inserting after a block whose last value ends where the line scan
-// cannot see it (a multi-line flow collection, a block scalar).
-errs::Error checkTail(const Node* container, std::string_view label);
+// Refuses inserting after a block whose last value ends where neither the
+// line scan nor the value's own extent can tell (a block scalar that cannot
+// be located).
+errs::Error checkTail(const Doc& d, const Node* container, std::string_view label);
 
 // Leading spaces of a line (tabs do not count).
 long indentOf(std::string_view text);

@@ -1,5 +1,8 @@
 // Unset: removes one scalar leaf by deleting whole lines, and the sections it
 // empties as long as nothing else would be lost with them.
+#include <algorithm>
+
+#include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/spans.h"
 #include "yamlsplice/verify.h"
@@ -123,13 +126,12 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     std::string where = location(label, k->line);
     if (!v->isScalar())
         return errs::Errorf("%w: %s: %s, csak skalár levél törölhető", ErrNotScalar, where, kindName(v));
-    if (v->isBlockScalar()) return errs::Errorf("%w: %s: többsoros blokk-skalár (| vagy >)", ErrUnsupported, where);
-    if (!v->isEmptyValue()) {
-        if (v->line != k->line)
-            return errs::Errorf("%w: %s: az érték nem a kulccsal egy sorban áll", ErrUnsupported, where);
-        Span span;
-        if (!scalarSpan(d, v, &span))
-            return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
+    // The entry's lines run from its key to the end of its value's text.
+    const long valueEnd = valueLastLine(d, k, v);
+    if (valueEnd < 0) {
+        if (v->isBlockScalar())
+            return errs::Errorf("%w: %s: többsoros blokk-skalár (| vagy >)", ErrUnsupported, where);
+        return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
     }
     if (!keyStartsLine(d, k)) {
         if (keyAfterDash(d, k))
@@ -142,7 +144,7 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
                             where);
 
     long first = k->line - 1;
-    long last = first;
+    long last = std::max(first, valueEnd);
     while (j > 0) {
         if (entries(steps[j].m) > 1) break;
         if (steps[j - 1].seq) break;

@@ -98,10 +98,6 @@ TEST(Insert, Refusals) {
          "nem támogatott YAML-szerkezet: l (2. sor): egyik elem sem a saját `-` jelének sorában kezdődik, nincs mintám a "
          "behúzáshoz",
          &ErrUnsupported},
-        {"l:\n  - |\n    a\n", {"l"}, -1, "x",
-         "nem támogatott YAML-szerkezet: l (2. sor): a blokk utolsó értéke többsoros blokk-skalár (| vagy >), utána nem "
-         "szúrható be biztonságosan",
-         &ErrUnsupported},
         {"l:\n  - a\n", {"l"}, -1, Value(), "l: nem támogatott értéktípus: <nil>", nullptr},
     };
     for (const auto& c : cases) {

@@ -22,9 +22,10 @@ std::string listing(std::string_view text) {
 TEST(SettableLeaves, ListsWhatSetCanReplace) {
     EXPECT_EQ(listing("a: 1\nb:\n  c: 'x'\n  d:\ne: 1.5\n"),
               "a=1 !!int @1\nb.c=x !!str @3\nb.d= !!null @4\ne=1.5 !!float @5\n");
-    // Flow maps, lists, aliases, anchors, block scalars and multi-line scalars are not listed.
+    // Flow maps, lists, aliases and anchors are not listed; block scalars and
+    // multi-line scalars are.
     EXPECT_EQ(listing("f: {x: 1}\nl:\n  - 1\n  - 2\nan: &a 1\nal: *a\nb: |\n  t\nm: one\n  two\nz: ok\n"),
-              "z=ok !!str @11\n");
+              "b=t\n !!str @7\nm=one two !!str @9\nz=ok !!str @11\n");
     // A duplicated key hides both occurrences.
     EXPECT_EQ(listing("a: 1\nb: 2\na: 3\n"), "b=2 !!int @2\n");
     // Mappings the editor refuses are skipped with everything below them.

@@ -78,12 +78,6 @@ TEST(Unset, Refusals) {
          &ErrNotScalar},
         {"a:\n  - 1\n", {"a"}, "az útvonal nem skalár levélre mutat: a (1. sor): lista, csak skalár levél törölhető",
          &ErrNotScalar},
-        {"a: |\n  x\n", {"a"}, "nem támogatott YAML-szerkezet: a (1. sor): többsoros blokk-skalár (| vagy >)",
-         &ErrUnsupported},
-        {"a:\n  x\n", {"a"}, "nem támogatott YAML-szerkezet: a (1. sor): az érték nem a kulccsal egy sorban áll",
-         &ErrUnsupported},
-        {"a: x\n  y\n", {"a"},
-         "nem támogatott YAML-szerkezet: a (1. sor): az érték nem egysoros skalár (több sorra törik)", &ErrUnsupported},
         {"l:\n  - name: a\n    x: 1\n", {"l", "0", "name"},
          "nem támogatott YAML-szerkezet: l.0.name (2. sor): a kulcs a listaelem jelével (-) egy sorban áll, a sora nem "
          "törölhető",
