@@ -5,11 +5,11 @@
 // everything outside the splice stays byte-identical (comments, blank lines,
 // indentation, quoting, key order, line breaks, the byte-order mark).
 // Constructs the editor cannot change safely (flow collections, anchors,
-// aliases, tags, merge keys, block scalars, several documents, UTF-16,
-// invalid UTF-8) are refused with a message that wraps one of the sentinels
-// of errors.h. Reading goes further than editing: the leaves and lookups
-// follow aliases (and so merge keys), list elements and flow collections.
-// Nothing here touches a file.
+// aliases, tags, merge keys, several documents, UTF-16, invalid UTF-8) are
+// refused with a message that wraps one of the sentinels of errors.h. Block
+// scalars keep their style where the new value allows it. Reading goes
+// further than editing: the leaves and lookups follow aliases (and so merge
+// keys), list elements and flow collections. Nothing here touches a file.
 #pragma once
 
 #include <cstdint>

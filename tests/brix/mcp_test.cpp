@@ -367,6 +367,12 @@ TEST_F(Tools, NoResultShowsASecretValue) {
          {"sk4"},
          {}},
         {"n.yaml", "api:\n  key: sk-live-5\nhost: h\n", {R"("key": "host", "value": "x")"}, {"sk-live-5"}, {}},
+        // A block scalar: replaced, a key added after it, removed.
+        {"p.yaml", "tls:\n  port: 443\n  private_key: |\n    -----BEGIN KEY-----\n    MIIpem1\n    -----END KEY-----\n",
+         {R"("key": "tls.private_key", "value": "-----BEGIN KEY-----\nMIInew2\n-----END KEY-----\n")",
+          R"("key": "tls.extra", "value": "x")", R"("key": "tls.private_key")"},
+         {"MIIpem1", "MIInew2"},
+         {}},
         // Passwords of URLs, also with JSON-escaped slashes.
         {"u.json",
          "{\n  \"db_url\": \"postgres://bob:Pg8pass@db.local/app\",\n  \"mirror\": \"https:\\/\\/ann:Mi9rr@m.local\\/x\",\n"

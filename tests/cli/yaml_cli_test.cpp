@@ -97,8 +97,8 @@ TEST(YamlCli, RefusalsLeaveTheFileAlone) {
         {"multi.yaml", "a: 1\n---\nb: 2\n", {"set", "a", "2"},
          "nem támogatott YAML-szerkezet: több dokumentumos fájl (---)"},
         {"seq.yaml", "- 1\n- 2\n", {"set", "a", "1"}, "a fájl gyökere nem map, hanem lista"},
-        {"block.yaml", "a: |\n  x\n", {"set", "a", "y"},
-         "nem támogatott YAML-szerkezet: a (1. sor): többsoros blokk-skalár (| vagy >)"},
+        {"block.yaml", "l:\n  - a\n  -\n    |\n    x\n", {"set", "l.1", "y"},
+         "nem támogatott YAML-szerkezet: l.1 (4. sor): többsoros blokk-skalár (| vagy >)"},
         {"empty.yaml", "l: []\n", {"append", "l", "x"},
          "nem támogatott YAML-szerkezet: l (1. sor): a lista üres: listát nem hozok létre, és az új elem stílusát "
          "a meglévő elemekből tanulom – az első elemet írd be kézzel"},
@@ -130,6 +130,23 @@ TEST(YamlCli, UnknownExtensionIsYaml) {
     EXPECT_EQ(r.err, errLine(f + ": " + "a JSON-literál (--json) a set-nél csak JSON-fájlban használható (az append "
                                         "és az insert mellett YAML-ben is)",
                              true));
+}
+
+TEST(YamlCli, BlockScalarsKeepTheirStyle) {
+    TempDir dir;
+    std::string f = dir.write("ci.yml",
+                              "steps:\n  - name: build\n    run: |\n      make\n  - name: test\n    run: |\n      make test\n");
+    auto r = brix({f, "set", "steps.0.run", "make\nmake install\n", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "steps.0.run: \"make\\n\" → \"make\\nmake install\\n\" (3. sor)\n");
+    EXPECT_EQ(readFile(f), "steps:\n  - name: build\n    run: |\n      make\n      make install\n  - name: test\n"
+                           "    run: |\n      make test\n");
+    EXPECT_EQ(brix({f, "get", "steps.0.run"}).out, "make\nmake install\n\n");
+    r = brix({f, "set", "steps.1.shell", "bash", "--no-backup"});
+    EXPECT_EQ(r.out, "steps.1.shell: új kulcs = bash (9. sor)\n") << r.err;
+    r = brix({f, "unset", "steps.0.run", "--no-backup"});
+    EXPECT_EQ(r.out, "steps.0.run: törölve (3. sor)\n") << r.err;
+    EXPECT_EQ(readFile(f), "steps:\n  - name: build\n  - name: test\n    run: |\n      make test\n    shell: bash\n");
 }
 
 }  // namespace

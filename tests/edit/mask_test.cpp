@@ -54,6 +54,12 @@ TEST(RedactedDiff, NoLineShowsASecretInAnyForm) {
         {"INI neighbour stays readable", "c.ini", "[db]\npassword=x1y\nhost=h\n", "set", "db.host", "h2", "x1y",
          true},
         {"a line naming a secret key", "c.yaml", "a: 1\n", "set", "api_key", "visible", "visible", false},
+        {"YAML block scalar secret removed, every line", "c.yaml",
+         "private_key: |\n  -----BEGIN KEY-----\n  MIIold1\n  -----END KEY-----\nhost: h\n", "unset", "private_key", "",
+         "MIIold1", false},
+        {"YAML block scalar secret replaced, every new line", "c.yaml",
+         "private_key: |\n  -----BEGIN KEY-----\n  MIIold1\n  -----END KEY-----\nhost: h\n", "set", "private_key",
+         "-----BEGIN KEY-----\nMIInew2\n-----END KEY-----\n", "MIInew2", false},
         // Every line a secret value's text stands on, whatever its spelling.
         {"TOML inline table, line continuation", "c.toml",
          "db = { password = \"\"\"hunter \\\n  two\"\"\", user = \"bob\" }\n", "set", "db.user", "al", "two", false},

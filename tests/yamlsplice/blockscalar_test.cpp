@@ -22,11 +22,16 @@ struct SetCase {
     std::string out;
 };
 
+// Each set gives exactly the bytes expected, and the value written reads
+// back as itself: setting it again changes nothing.
 void expectSets(const std::vector<SetCase>& cases) {
     for (const auto& c : cases) {
         auto r = Set(c.in, c.path, c.value);
         ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().text();
         EXPECT_EQ(r.value(), c.out) << c.name;
+        auto again = Set(r.value(), c.path, c.value);
+        ASSERT_TRUE(again.ok()) << c.name << ": " << again.error().text();
+        EXPECT_EQ(again.value(), c.out) << c.name;
     }
 }
 
