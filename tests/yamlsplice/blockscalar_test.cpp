@@ -132,8 +132,16 @@ TEST(BlockScalarUnset, RemovesTheWholeValue) {
     for (const auto& c : cases) {
         auto r = Unset(c.in, c.path);
         ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().text();
-        EXPECT_TRUE(r.value().removed) << c.name;
         EXPECT_EQ(r.value().data, c.out) << c.name;
+        // The document the edit hands back finds nothing at the path any more.
+        auto doc = Document::Parse(c.in);
+        ASSERT_TRUE(doc.ok()) << c.name;
+        auto edited = doc.value().Unset(c.path);
+        ASSERT_TRUE(edited.ok() && edited.value().removed) << c.name;
+        EXPECT_EQ(edited.value().result.content(), c.out) << c.name;
+        auto found = edited.value().result.Lookup(c.path);
+        ASSERT_TRUE(found.ok()) << c.name;
+        EXPECT_EQ(found.value().Kind, KindNone) << c.name;
     }
 }
 
