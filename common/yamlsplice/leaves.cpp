@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "yamlsplice/document.h"
+#include "yamlsplice/flow.h"
 #include "yamlsplice/leaves.h"
 #include "yamlsplice/spans.h"
 
@@ -54,7 +55,7 @@ errs::Result<std::vector<Leaf>> settableLeaves(std::string_view data) {
         }
         if (!v->isScalar() || v->isBlockScalar()) continue;
         Span span;
-        if (v->isEmptyValue() || scalarSpan(d, v, &span))
+        if (v->isEmptyValue() || (f.map->flow ? flowScalarSpan(d, v, &span) : scalarSpan(d, v, &span)))
             out.push_back({std::move(path), std::string(v->value()), k->line, std::string(v->tag())});
     }
     return out;

@@ -92,7 +92,7 @@ TEST(YamlCli, RefusalsLeaveTheFileAlone) {
         std::string msg;
     };
     const Case cases[] = {
-        {"flow.yaml", "a: {x: 1}\nb: 2\n", {"set", "a.x", "2"},
+        {"flow.yaml", "a: {x: !!int 1}\nb: 2\n", {"set", "a.x", "2"},
          "nem támogatott YAML-szerkezet: a (1. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra"},
         {"multi.yaml", "a: 1\n---\nb: 2\n", {"set", "a", "2"},
          "nem támogatott YAML-szerkezet: több dokumentumos fájl (---)"},
