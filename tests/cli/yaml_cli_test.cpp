@@ -85,6 +85,26 @@ TEST(YamlCli, UnsetAndListElements) {
                                  "és 3 között lehet"));
 }
 
+TEST(YamlCli, FlowCollectionsAreEdited) {
+    TempDir dir;
+    std::string f = dir.write("f.yaml", "tags: [a, b]\nhc: {test: [CMD, curl], every: 5s}  # probe\n");
+    EXPECT_EQ(brix({f}).out,
+              "tags.0       a     1. sor\n"
+              "tags.1       b     1. sor\n"
+              "hc.test.0    CMD   2. sor\n"
+              "hc.test.1    curl  2. sor\n"
+              "hc.every     5s    2. sor\n");
+    auto r = brix({f, "set", "tags.1", "x, y", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = brix({f, "append", "hc.test", "-f", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = brix({f, "unset", "hc.every", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = brix({f, "set", "hc.retries", "3", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readFile(f), "tags: [a, 'x, y']\nhc: {test: [CMD, curl, -f], retries: 3}  # probe\n");
+}
+
 TEST(YamlCli, RefusalsLeaveTheFileAlone) {
     struct Case {
         std::string name, content;

@@ -112,8 +112,8 @@ TEST(FlowInsert, ExactOutput) {
         {"empty list with blanks", "l: [ ]\n", {"l"}, 0, 1, "l: [1]\n"},
         {"neighbours' quotes", "l: [\"a\", \"b\"]\n", {"l"}, -1, "c", "l: [\"a\", \"b\", \"c\"]\n"},
         {"quoted for flow", "l: [a]\n", {"l"}, -1, "x,y", "l: [a, 'x,y']\n"},
-        {"literal", "l: [{n: 'a'}]\n", {"l"}, -1, Value(Raw{R"({"n": "b", "t": ["x"], "e": {}})"}),
-         "l: [{n: 'a'}, {n: 'b', t: [x], e: {}}]\n"},
+        {"literal", "l: [{id: 'a'}]\n", {"l"}, -1, Value(Raw{R"({"id": "b", "t": ["x"], "e": {}})"}),
+         "l: [{id: 'a'}, {id: 'b', t: [x], e: {}}]\n"},
         {"flow in block list", "l:\n  - [1, 2]\n", {"l", "0"}, -1, 3, "l:\n  - [1, 2, 3]\n"},
         {"multi-line", "l: [\n  a,\n  b\n]\n", {"l"}, -1, "c", "l: [\n  a,\n  b,\n  c\n]\n"},
         {"multi-line trailing comma", "l: [\n    a,\n    b,\n]\n", {"l"}, -1, "c", "l: [\n    a,\n    b,\n    c,\n]\n"},
@@ -161,7 +161,7 @@ TEST(Flow, RefusalsThatStay) {
     }
     const Case unsetCases[] = {
         {"comment between items", "l: [a, # c\n  b]\n", {"l", "0"},
-         "nem támogatott YAML-szerkezet: l (1. sor): a flow-szerkezet eleme csak a mellette álló megjegyzéssel együtt "
+         "nem támogatott YAML-szerkezet: l.0 (1. sor): a flow-szerkezet eleme csak a mellette álló megjegyzéssel együtt "
          "volna törölhető",
          &ErrUnsupported},
         {"nested collection", "a: {b: [1], c: 2}\n", {"a", "b"},

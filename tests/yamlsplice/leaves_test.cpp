@@ -97,8 +97,8 @@ TEST(Lookup, PairChecks) {
     const auto m = empty.value().root->content()[1]->content();
     // An empty flow map takes new keys; one with an anchor inside is refused as a whole.
     EXPECT_FALSE(checkMap(m[1], "m.x"));
-    EXPECT_EQ(checkMap(m[3], "m.x").text(),
-              "nem támogatott YAML-szerkezet: m.x (2. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra");
+    EXPECT_EQ(checkMap(m[3], "m.y").text(),
+              "nem támogatott YAML-szerkezet: m.y (3. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra");
 }
 
 }  // namespace
