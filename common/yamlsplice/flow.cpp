@@ -192,11 +192,9 @@ bool flowLayout(const Doc& d, const Node* c, FlowLayout* out) {
 
 bool flowScalarSpan(const Doc& d, const Node* n, Span* out) {
     if (n->doubleQuoted || n->singleQuoted) return scalarSpan(d, n, out);
-    const std::optional<Line> l = d.lineOf(n->line);
-    if (!l) return false;
-    long d0 = runeColToByte(l->text, n->column() - 1);
-    if (d0 < 0 || static_cast<size_t>(d0) >= l->text.size()) return false;
-    std::string_view t = l->text.substr(static_cast<size_t>(d0));
+    const size_t at = d.offsetOf(n);
+    if (at >= d.body.size()) return false;
+    std::string_view t = d.body.substr(at, lineEnd(d.body, at) - at);
     // A plain scalar in flow ends at a flow indicator, a comment or ": ".
     size_t len = 0;
     for (; len < t.size(); ++len) {
@@ -213,8 +211,8 @@ bool flowScalarSpan(const Doc& d, const Node* n, Span* out) {
     if (!seq || !seq->isSeq() || seq->content().size() != 1) return false;
     const Node* v = seq->content()[0];
     if (!v->isScalar() || v->value() != n->value()) return false;
-    out->start = l->start + static_cast<size_t>(d0);
-    out->end = out->start + len;
+    out->start = at;
+    out->end = at + len;
     return true;
 }
 
