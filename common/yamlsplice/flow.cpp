@@ -319,8 +319,9 @@ errs::Result<Edit> flowRemove(const Doc& d, const Node* c, size_t i, std::string
     }
     // Items sharing lines: the item goes with the separator after it, or,
     // for the last one, with the separator before it.
-    Edit e = i + 1 < n ? Edit{it.start, l.items[i + 1].start, ""} : Edit{l.items[i - 1].end, it.end, ""};
-    if (n == 1) e = Edit{it.start, tail, ""};
+    Edit e{it.start, tail, ""};
+    if (i + 1 < n) e = Edit{it.start, l.items[i + 1].start, ""};
+    else if (i > 0) e = Edit{l.items[i - 1].end, it.end, ""};
     if (hasComment(l, e.start, e.end))
         return refuse("a flow-szerkezet eleme csak a mellette álló megjegyzéssel együtt volna törölhető", label,
                       itemNode(c, i)->line);

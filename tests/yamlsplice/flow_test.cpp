@@ -80,6 +80,7 @@ TEST(FlowUnset, ExactOutput) {
          "l: [\n  a,  # A\n]\n"},
         {"trailing comma habit", "l: [\n  a,\n  b,\n]\n", {"l", "1"}, "l: [\n  a,\n]\n"},
         {"only element, comment elsewhere", "l: [\n  # keep\n  a\n]\n", {"l", "0"}, "l: [\n  # keep\n]\n"},
+        {"only element beside a comment", "l: [a  # c\n]\n", {"l", "0"}, "l: [  # c\n]\n"},
         {"wrapped lines", "l: [a, b,\n  c]\n", {"l", "2"}, "l: [a, b]\n"},
         {"CRLF", "l: [\r\n  a,\r\n  b\r\n]\r\n", {"l", "0"}, "l: [\r\n  b\r\n]\r\n"},
         {"missing key", "m: {x: 1}\n", {"m", "y"}, "m: {x: 1}\n"},
