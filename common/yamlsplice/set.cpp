@@ -78,7 +78,7 @@ errs::Result<std::optional<Edit>> addToFlow(const Doc& d, const Node* m, const P
 }
 
 // An empty value inside a flow mapping that becomes a mapping: {a: , b: 1}
-// with a.c = 2 reads {a: {c: 2}, b: 1}.
+// with a.c = 2 reads {a: {c: 2} , b: 1}.
 errs::Result<std::optional<Edit>> fillFlowValue(const Doc& d, std::string_view own, const Node* key,
                                                const Node* value, const Path& rest, const Generic& v,
                                                std::string_view label) {
