@@ -92,7 +92,7 @@ bool blockScalarAt(const Doc& d, const Node* n, long parentIndent, BlockScalar* 
     return true;
 }
 
-bool flowScalarSpan(const Doc& d, const Node* n, Span* out) {
+bool wholeScalarSpan(const Doc& d, const Node* n, Span* out) {
     if (scalarSpan(d, n, out)) return true;
     if (n->isBlockScalar() || n->lastLine() == n->line) return false;
     const size_t start = d.offsetOf(n);
@@ -143,7 +143,7 @@ long valueLastLine(const Doc& d, const Node* key, const Node* value) {
         return blockScalarAt(d, value, parentIndentOf(d, key, value), &b) ? b.lastLine() : -1;
     }
     Span span;
-    return flowScalarSpan(d, value, &span) ? value->lastLine() - 1 : -1;
+    return wholeScalarSpan(d, value, &span) ? value->lastLine() - 1 : -1;
 }
 
 long tailLastLine(const Doc& d, const Node* container) {

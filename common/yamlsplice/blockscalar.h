@@ -40,7 +40,7 @@ long parentIndentOf(const Doc& d, const Node* key, const Node* value);
 bool blockScalarAt(const Doc& d, const Node* n, long parentIndent, BlockScalar* out);
 
 // The byte range of a plain or quoted scalar, one line or several.
-bool flowScalarSpan(const Doc& d, const Node* n, Span* out);
+bool wholeScalarSpan(const Doc& d, const Node* n, Span* out);
 
 // The last line of the text of a scalar value (the key's line for an empty
 // value); -1 when its extent cannot be determined.

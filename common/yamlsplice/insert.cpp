@@ -1,6 +1,8 @@
 // List element insertion: a new element written in the style of its
 // neighbours (dash prefix, indentation units, quoting per key).
 #include "yamlsplice/errors.h"
+#include "yamlsplice/flow.h"
+#include "yamlsplice/insert.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
 #include "yamlsplice/spans.h"
@@ -26,7 +28,8 @@ errs::Result<const Node*> findSeq(const Doc& d, const Path& path, std::string_vi
         if (!node) return errs::Errorf("%w: %s: nincs ilyen lista", ErrNotScalar, s.label);
         std::string where = location(s.label, s.step.line);
         if (node->isSeq()) {
-            if (node->content().empty()) return emptySeqErr(s.label, node->line);
+            // An empty flow list [] takes its first element in the plain style.
+            if (node->content().empty() && !(node->flow && flowEditable(node))) return emptySeqErr(s.label, node->line);
             if (errs::Error err = checkSeq(node, s.label)) return err;
             if (!s.last) return Descend::on;
             list = node;
@@ -110,25 +113,10 @@ struct Writer {
     size_t index;
     std::string out;
 
-    Style neighborStyle(const Path& rel) const {
-        auto decide = [&](size_t i, Style* s) {
-            const Node* n = relNode(list->content()[i], rel);
-            if (!n || !n->isScalar() || n->isBlockScalar()) return false;
-            *s = styleOf(n);
-            return true;
-        };
-        Style s = Style::Plain;
-        for (size_t i = index; i-- > 0;)
-            if (decide(i, &s)) return s;
-        for (size_t i = index; i < list->content().size(); ++i)
-            if (decide(i, &s)) return s;
-        return Style::Plain;
-    }
-
     errs::Error scalar(const RNode& r, const std::string& first, const Path& rel) {
         std::string text = "null";
         if (!r.null) {
-            auto t = render(r.val, neighborStyle(rel));
+            auto t = render(r.val, neighborStyle(list, index, rel));
             if (!t.ok()) return t.error();
             text = std::move(t).value();
         }
@@ -171,6 +159,11 @@ struct Writer {
 
 errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, const RNode& elem,
                               std::string_view label) {
+    if (list->flow) {
+        auto text = flowElem(list, index, elem);
+        if (!text.ok()) return errs::Errorf("%s: %w", label, text.error());
+        return flowAdd(d, list, index, text.value(), label);
+    }
     long b = list->column() - 1;
     if (b < 0) return errs::Errorf("%w: %s: a lista helye nem azonosítható", ErrUnsupported, location(label, list->line));
     size_t n = list->content().size();
@@ -218,6 +211,21 @@ errs::Result<Edit> planInsert(const Doc& d, const Node* list, size_t index, cons
 
 }  // namespace
 
+Style neighborStyle(const Node* list, size_t index, const Path& rel) {
+    auto decide = [&](size_t i, Style* s) {
+        const Node* n = relNode(list->content()[i], rel);
+        if (!n || !n->isScalar() || n->isBlockScalar()) return false;
+        *s = styleOf(n);
+        return true;
+    };
+    Style s = Style::Plain;
+    for (size_t i = index; i-- > 0;)
+        if (decide(i, &s)) return s;
+    for (size_t i = index; i < list->content().size(); ++i)
+        if (decide(i, &s)) return s;
+    return Style::Plain;
+}
+
 errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bool append, const Value& value) {
     if (errs::Error err = checkPath(path)) return err;
     std::string label = joinPath(path);
@@ -235,7 +243,7 @@ errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bo
     if (!edit.ok()) return edit.error();
     std::string out = d.apply(edit.value().start, edit.value().end, edit.value().repl);
     TTree expected = toTree(d.root);
-    expectInsert(expected, path, index, tree(expected, elem.value()));
+    expectInsert(expected, path, index, tree(expected, elem.value(), list->flow));
     Path at = path;
     at.push_back(std::to_string(index));
     return proven(d, std::move(out), expected, label, false, {Probe{path}, Probe{std::move(at)}});

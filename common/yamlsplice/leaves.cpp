@@ -3,6 +3,7 @@
 
 #include "yamlsplice/blockscalar.h"
 #include "yamlsplice/document.h"
+#include "yamlsplice/flow.h"
 #include "yamlsplice/leaves.h"
 #include "yamlsplice/spans.h"
 
@@ -54,7 +55,8 @@ errs::Result<std::vector<Leaf>> settableLeaves(std::string_view data) {
             continue;
         }
         if (!v->isScalar()) continue;
-        if (valueLastLine(d, k, v) >= 0)
+        Span span;
+        if (f.map->flow ? v->isEmptyValue() || flowScalarSpan(d, v, &span) : valueLastLine(d, k, v) >= 0)
             out.push_back({std::move(path), std::string(v->value()), k->line, std::string(v->tag())});
     }
     return out;

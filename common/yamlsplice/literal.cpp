@@ -110,20 +110,20 @@ errs::Result<RNode> convert(const Node* n, int depth) {
 
 }  // namespace
 
-TNode* tree(TTree& t, const RNode& r) {
+TNode* tree(TTree& t, const RNode& r, bool flow) {
     switch (r.kind) {
         case RNode::Kind::List: {
             TNode* n = t.add(NodeKind::Sequence, "!!seq");
-            n->flow = r.kids.empty();
-            for (const auto& k : r.kids) n->content.push_back(tree(t, k));
+            n->flow = flow || r.kids.empty();
+            for (const auto& k : r.kids) n->content.push_back(tree(t, k, flow));
             return n;
         }
         case RNode::Kind::Map: {
             TNode* n = t.add(NodeKind::Mapping, "!!map");
-            n->flow = r.kids.empty();
+            n->flow = flow || r.kids.empty();
             for (size_t i = 0; i < r.kids.size(); ++i) {
                 n->content.push_back(t.scalar("!!str", r.keys[i]));
-                n->content.push_back(tree(t, r.kids[i]));
+                n->content.push_back(tree(t, r.kids[i], flow));
             }
             return n;
         }

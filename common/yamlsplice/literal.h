@@ -30,7 +30,8 @@ errs::Result<Tree> parseRaw(std::string_view text);
 // The message of a parser error without its "hibás YAML: " prefix.
 std::string rawErrMsg(const errs::Error& err);
 errs::Result<RNode> rawTree(const Node* n);
-// What parsing the written literal must give.
-TNode* tree(TTree& t, const RNode& r);
+// What parsing the written literal must give; inside a flow collection
+// (flow) every collection of it is written in flow style.
+TNode* tree(TTree& t, const RNode& r, bool flow = false);
 
 }  // namespace yamlsplice

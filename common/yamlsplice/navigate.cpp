@@ -4,6 +4,7 @@
 
 #include "editkit/keypath.h"
 #include "yamlsplice/errors.h"
+#include "yamlsplice/flow.h"
 
 namespace yamlsplice {
 
@@ -47,12 +48,13 @@ errs::Error refuse(std::string_view detail, std::string_view label, int line) {
 
 errs::Error checkMap(const Node* m, std::string_view label) {
     int line = m->line;
-    if (m->flow) return refuse("flow-stílusú map ({...}), kézzel írd át blokk-stílusra", label, line);
+    if (m->flow && !flowEditable(m))
+        return refuse("flow-stílusú map ({...}), kézzel írd át blokk-stílusra", label, line);
     if (!m->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
     if (m->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     for (size_t i = 0; i + 1 < m->content().size(); i += 2)
         if (m->content()[i]->tag() == "!!merge") return refuse("összefésülő kulcsot (<<) tartalmaz", label, line);
-    if (m->content().empty()) return refuse("üres map", label, line);
+    if (m->content().empty() && !m->flow) return refuse("üres map", label, line);
     return {};
 }
 
@@ -67,7 +69,8 @@ errs::Error checkPair(const Node* k, const Node* v, std::string_view label) {
 
 errs::Error checkSeq(const Node* s, std::string_view label) {
     int line = s->line;
-    if (s->flow) return refuse("flow-stílusú lista ([...]), kézzel írd át blokk-stílusra", label, line);
+    if (s->flow && !flowEditable(s))
+        return refuse("flow-stílusú lista ([...]), kézzel írd át blokk-stílusra", label, line);
     if (!s->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
     if (s->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     return {};

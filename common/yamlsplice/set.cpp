@@ -3,6 +3,7 @@
 #include "editkit/keypath.h"
 #include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
+#include "yamlsplice/flow.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
 #include "yamlsplice/spans.h"
@@ -12,7 +13,7 @@
 namespace yamlsplice {
 
 errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view label, const Node* key,
-                                                const Node* value, const Generic& v) {
+                                                const Node* value, const Generic& v, bool inFlow) {
     std::string where = location(label, key->line);
     if (value->isBlockScalar()) {
         if (sameValue(value, v)) return std::optional<Edit>();
@@ -23,9 +24,9 @@ errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view l
     if (value->isScalar() && !value->isEmptyValue()) {
         if (sameValue(value, v)) return std::optional<Edit>();
         Span span;
-        if (!flowScalarSpan(d, value, &span))
+        if (!(inFlow ? flowScalarSpan(d, value, &span) : wholeScalarSpan(d, value, &span)))
             return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
-        auto text = render(v, styleOf(value));
+        auto text = inFlow ? renderFlow(v, styleOf(value)) : render(v, styleOf(value));
         if (!text.ok()) return errs::Errorf("%s: %w", label, text.error());
         return std::optional<Edit>(Edit{span.start, span.end, std::move(text).value()});
     }
@@ -33,7 +34,7 @@ errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view l
         size_t at = 0;
         if (!colonEnd(d, value, &at))
             return errs::Errorf("%w: %s: az üres érték helye nem azonosítható", ErrUnsupported, where);
-        auto text = render(v, Style::Plain);
+        auto text = inFlow ? renderFlow(v, Style::Plain) : render(v, Style::Plain);
         if (!text.ok()) return errs::Errorf("%s: %w", label, text.error());
         return std::optional<Edit>(Edit{at, at, " " + text.value()});
     }
@@ -69,6 +70,33 @@ errs::Result<Edit> insertBlock(const Doc& d, long afterLine, long indent, const 
     return Edit{at, at, std::move(block)};
 }
 
+namespace {
+
+// A new entry of a flow mapping, its missing levels as nested flow mappings.
+errs::Result<std::optional<Edit>> addToFlow(const Doc& d, const Node* m, const Path& segments, const Generic& v,
+                                           std::string_view label) {
+    auto entry = flowEntry(segments, v);
+    if (!entry.ok()) return errs::Errorf("%s: %w", label, entry.error());
+    auto e = flowAdd(d, m, m->content().size() / 2, entry.value(), label);
+    if (!e.ok()) return e.error();
+    return std::optional<Edit>(std::move(e).value());
+}
+
+// An empty value inside a flow mapping that becomes a mapping: {a: , b: 1}
+// with a.c = 2 reads {a: {c: 2} , b: 1}.
+errs::Result<std::optional<Edit>> fillFlowValue(const Doc& d, std::string_view own, const Node* key,
+                                               const Node* value, const Path& rest, const Generic& v,
+                                               std::string_view label) {
+    size_t at = 0;
+    if (!colonEnd(d, value, &at))
+        return errs::Errorf("%w: %s: az üres érték helye nem azonosítható", ErrUnsupported, location(own, key->line));
+    auto entry = flowEntry(rest, v);
+    if (!entry.ok()) return errs::Errorf("%s: %w", label, entry.error());
+    return std::optional<Edit>(Edit{at, at, " {" + entry.value() + "}"});
+}
+
+}  // namespace
+
 errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const Generic& v) {
     std::string label = joinPath(path);
     auto inserted = [](errs::Result<Edit> e) -> errs::Result<std::optional<Edit>> {
@@ -91,6 +119,8 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
                 return errs::Errorf("%w: %s: üres listaelem (-), kézzel töltsd ki", ErrUnsupported,
                                     location(own, value->line));
             key = value;  // an element stands in for its key in messages and edits
+        } else if (!key && cur->flow) {
+            return addToFlow(d, cur, Path(path.begin() + static_cast<long>(i), path.end()), v, label);
         } else if (!key) {
             if (errs::Error err = checkTail(d, cur, parent)) return err;
             const Node* first = cur->content().front();
@@ -98,8 +128,10 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
             long e = blockEndAt(d, cur, first->line - 1, b, false);
             return inserted(insertBlock(d, e, b, Path(path.begin() + static_cast<long>(i), path.end()), v, label));
         }
-        if (last) return replaceScalar(d, own, key, value, v);
+        if (last) return replaceScalar(d, own, key, value, v, cur->flow);
         if (value->isSeq() || value->isMap()) cur = value;
+        else if (value->isEmptyValue() && cur->flow)
+            return fillFlowValue(d, own, key, value, rest, v, label);
         else if (value->isEmptyValue() && !cur->isSeq())
             return inserted(insertBlock(d, key->line - 1, key->column() - 1 + d.unit, rest, v, label));
         else if (value->isScalar())

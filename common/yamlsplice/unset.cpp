@@ -4,6 +4,7 @@
 
 #include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
+#include "yamlsplice/flow.h"
 #include "yamlsplice/spans.h"
 #include "yamlsplice/verify.h"
 #include "yamlsplice/yamlsplice.h"
@@ -100,7 +101,7 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     bool missing = false;
     errs::Error refused = descend(d.root, path, [&](const Descent& s) -> errs::Result<Descend> {
         const Node* node = s.step.value;
-        if (s.container->isSeq() && s.last)
+        if (s.container->isSeq() && !s.container->flow && s.last)
             return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
                                 ErrNotScalar, location(s.label, s.step.line));
         if (!node) {
@@ -119,6 +120,7 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     });
     if (refused) return refused;
     if (missing) return unchanged;
+    if (steps.back().m->flow) return unsetFlow(d, path, steps.back().m, steps.back().k, steps.back().v);
 
     size_t j = steps.size() - 1;
     const Node* k = steps[j].k;

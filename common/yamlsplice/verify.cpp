@@ -163,9 +163,15 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
         } else if (cur->kind == NodeKind::Mapping) {
             t.expand(cur);
             TSlot* slot = entryValue(cur, path[i]);
+            // Inside a flow mapping, new mappings are flow mappings too.
+            auto newMap = [&] {
+                TNode* m = t.emptyMap();
+                m->flow = cur->flow;
+                return m;
+            };
             if (!slot) {
                 cur->content.push_back(t.scalar("!!str", path[i]));
-                cur->content.push_back(last ? t.targetFor(want) : t.emptyMap());
+                cur->content.push_back(last ? t.targetFor(want) : newMap());
                 cur = cur->content.back().t;
                 continue;
             }
@@ -174,7 +180,7 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
                 return;
             }
             const NodeKind k = t.at(*slot)->kind;
-            if (k != NodeKind::Mapping && k != NodeKind::Sequence) *slot = t.emptyMap();
+            if (k != NodeKind::Mapping && k != NodeKind::Sequence) *slot = newMap();
             cur = t.at(*slot);
         } else {
             return;
@@ -192,13 +198,21 @@ void expectUnset(TTree& t, const Path& path, size_t depth) {
         slot = next;
         m = t.at(*next);
     }
+    if (m->kind == NodeKind::Sequence && m->flow) {
+        // An element of a flow list goes with its separator.
+        t.expand(m);
+        long i = elemAt(m, path[depth]);
+        if (i >= 0) m->content.erase(m->content.begin() + i);
+        return;
+    }
     if (m->kind != NodeKind::Mapping) return;
     t.expand(m);
     for (size_t i = 0; i + 1 < m->content.size(); i += 2) {
         if (!isKey(m->content[i], path[depth])) continue;
         m->content.erase(m->content.begin() + static_cast<long>(i), m->content.begin() + static_cast<long>(i) + 2);
-        // A section whose last key went reads back as an empty value.
-        if (m->content.empty() && slot) *slot = t.scalar("!!null", "");
+        // A section whose last key went reads back as an empty value; a flow
+        // mapping stays, as {}.
+        if (m->content.empty() && slot && !m->flow) *slot = t.scalar("!!null", "");
         return;
     }
 }

@@ -69,6 +69,8 @@ TTree toTree(const Node* root);
 bool equalTree(const TNode* expected, const Node* actual);
 
 void expectSet(TTree& t, const Path& path, const Generic& want);
+// Removes the entry at segment depth; in a flow list the element goes, and a
+// flow mapping left empty stays as {}.
 void expectUnset(TTree& t, const Path& path, size_t depth);
 void expectInsert(TTree& t, const Path& path, int64_t index, TNode* elem);
 // The segment as an index into the list, or -1.

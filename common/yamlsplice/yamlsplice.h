@@ -4,12 +4,14 @@
 // result by parsing it again and comparing its tree with the expected one;
 // everything outside the splice stays byte-identical (comments, blank lines,
 // indentation, quoting, key order, line breaks, the byte-order mark).
-// Constructs the editor cannot change safely (flow collections, anchors,
-// aliases, tags, merge keys, several documents, UTF-16, invalid UTF-8) are
-// refused with a message that wraps one of the sentinels of errors.h. Block
-// scalars keep their style where the new value allows it. Reading goes
-// further than editing: the leaves and lookups follow aliases (and so merge
-// keys), list elements and flow collections. Nothing here touches a file.
+// Constructs the editor cannot change safely (anchors, aliases, tags, merge
+// keys, flow collections holding any of these, several documents, UTF-16,
+// invalid UTF-8) are refused with a message that wraps one of the sentinels
+// of errors.h. Flow collections ([a, b], {x: 1}) are edited inside their
+// brackets, in the style of their neighbours; block scalars keep their style
+// where the new value allows it. Reading goes further than editing: the
+// leaves and lookups follow aliases (and so merge keys), list elements and
+// flow collections. Nothing here touches a file.
 #pragma once
 
 #include <cstdint>

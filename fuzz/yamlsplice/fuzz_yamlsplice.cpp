@@ -149,6 +149,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         checkResult(in, r.value().data, path, true);
+        // An element of a flow list goes, and the next one takes its index.
+        Path parent(path.begin(), path.end() - 1);
+        auto before = yamlsplice::parse(in);
+        auto after = yamlsplice::parse(r.value().data);
+        if (!before.ok() || !after.ok()) fail("parse failed around an unset", in, r.value().data);
+        if (const auto* a = listAt(before.value(), parent)) {
+            const auto* b = listAt(after.value(), parent);
+            if (!b || b->content().size() + 1 != a->content().size()) fail("the list did not shrink by one", in, r.value().data);
+            return 0;
+        }
         auto again = yamlsplice::Unset(r.value().data, path);
         if (again.ok() && again.value().removed) fail("the leaf is still there after unset", in, r.value().data);
         return 0;

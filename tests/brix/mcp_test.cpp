@@ -333,11 +333,12 @@ TEST_F(Tools, NoResultShowsASecretValue) {
          {"T0k3n"},
          {"Q\\\"uo", "uo\\\\te1", "Q\"uo\\te1"}},
         {"s.yaml",
-         "auth:\n  secret: 'it''s-S1'\n  bearer: \"t\\tB2\"\nflow: {api_key: F3k}\nmulti:\n  password: |\n    "
+         "auth:\n  secret: 'it''s-S1'\n  bearer: \"t\\tB2\"\nflow: {api_key: F3k, port: 1}\nmulti:\n  password: |\n    "
          "L1ne-one\n    L1ne-two\nplain: 'it''s-S1'\nlist:\n  - a\n",
          {R"("key": "plain", "value": "x")", R"("key": "auth.secret", "value": "y")", R"("key": "auth.bearer")",
-          R"("key": "list", "value": "b")"},
-         {"B2", "F3k", "L1ne"},
+          R"("key": "list", "value": "b")", R"("key": "flow.port", "value": "2")",
+          R"("key": "flow.api_key", "value": "N3w")"},
+         {"B2", "F3k", "L1ne", "N3w"},
          {"it''s-S1", "it's-S1"}},
         {"s.toml", "password = \"a\\tP4\"\nnote = \"a\\tP4\"\n[secrets]\nkey = \"K5\"\n[x]\ny = 1\n",
          {R"("key": "note", "value": "x")", R"("key": "password", "value": "z")", R"("key": "x.y", "value": "2")"},

@@ -85,6 +85,27 @@ TEST(YamlCli, UnsetAndListElements) {
                                  "és 3 között lehet"));
 }
 
+TEST(YamlCli, FlowCollectionsAreEdited) {
+    TempDir dir;
+    std::string f = dir.write("f.yaml", "tags: [a, b]\nhc: {test: [CMD, curl], every: 5s}  # probe\n");
+    EXPECT_EQ(brix({f}).out,
+              "tags.0     a     1. sor\n"
+              "tags.1     b     1. sor\n"
+              "hc.test.0  CMD   2. sor\n"
+              "hc.test.1  curl  2. sor\n"
+              "hc.every   5s    2. sor\n");
+    auto r = brix({f, "set", "tags.1", "x, y", "--no-backup"});
+    EXPECT_EQ(r.out, "tags.1: b → x, y (1. sor)\n") << r.err;
+    r = brix({f, "append", "hc.test", "-f", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = brix({f, "unset", "hc.every", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = brix({f, "set", "hc.retries", "3", "--type", "int", "--no-backup"});
+    EXPECT_EQ(r.out, "hc.retries: új kulcs = 3 (2. sor)\n") << r.err;
+    EXPECT_EQ(readFile(f), "tags: [a, 'x, y']\nhc: {test: [CMD, curl, -f], retries: 3}  # probe\n");
+    EXPECT_EQ(brix({f, "get", "hc.test.2"}).out, "-f\n");
+}
+
 TEST(YamlCli, RefusalsLeaveTheFileAlone) {
     struct Case {
         std::string name, content;
@@ -92,14 +113,14 @@ TEST(YamlCli, RefusalsLeaveTheFileAlone) {
         std::string msg;
     };
     const Case cases[] = {
-        {"flow.yaml", "a: {x: 1}\nb: 2\n", {"set", "a.x", "2"},
+        {"flow.yaml", "a: {x: !!int 1}\nb: 2\n", {"set", "a.x", "2"},
          "nem támogatott YAML-szerkezet: a (1. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra"},
         {"multi.yaml", "a: 1\n---\nb: 2\n", {"set", "a", "2"},
          "nem támogatott YAML-szerkezet: több dokumentumos fájl (---)"},
         {"seq.yaml", "- 1\n- 2\n", {"set", "a", "1"}, "a fájl gyökere nem map, hanem lista"},
         {"block.yaml", "l:\n  - a\n  -\n    |\n    x\n", {"set", "l.1", "y"},
          "nem támogatott YAML-szerkezet: l.1 (4. sor): többsoros blokk-skalár (| vagy >)"},
-        {"empty.yaml", "l: []\n", {"append", "l", "x"},
+        {"empty.yaml", "l:\n", {"append", "l", "x"},
          "nem támogatott YAML-szerkezet: l (1. sor): a lista üres: listát nem hozok létre, és az új elem stílusát "
          "a meglévő elemekből tanulom – az első elemet írd be kézzel"},
         {"utf16.yaml", std::string("\xff\xfe" "a\0:\0", 6), {"get", "a"},

@@ -69,15 +69,11 @@ TEST(Insert, Refusals) {
          "nincs ilyen indexű listaelem: l (2. sor): a lista 1 elemű, a beszúrási index 0 és 1 között lehet", &ErrNoIndex},
         {"", {"l"}, 0, "x", "az útvonal nem skalár levélre mutat: l: nincs ilyen lista (a fájl üres)", &ErrNotScalar},
         {"a: 1\n", {"l"}, 0, "x", "az útvonal nem skalár levélre mutat: l: nincs ilyen lista", &ErrNotScalar},
-        {"l: []\n", {"l"}, 0, "x",
-         "nem támogatott YAML-szerkezet: l (1. sor): a lista üres: listát nem hozok létre, és az új elem stílusát a "
-         "meglévő elemekből tanulom – az első elemet írd be kézzel",
-         &ErrUnsupported},
         {"l:\n", {"l"}, 0, "x",
          "nem támogatott YAML-szerkezet: l (1. sor): a lista üres: listát nem hozok létre, és az új elem stílusát a "
          "meglévő elemekből tanulom – az első elemet írd be kézzel",
          &ErrUnsupported},
-        {"l: [a]\n", {"l"}, 0, "x",
+        {"l: [a, !!str b]\n", {"l"}, 0, "x",
          "nem támogatott YAML-szerkezet: l (1. sor): flow-stílusú lista ([...]), kézzel írd át blokk-stílusra",
          &ErrUnsupported},
         {"l: &x\n  - a\n", {"l"}, 0, "x", "nem támogatott YAML-szerkezet: l (1. sor): horgonyt (&) visel",

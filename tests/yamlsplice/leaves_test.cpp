@@ -22,10 +22,12 @@ std::string listing(std::string_view text) {
 TEST(SettableLeaves, ListsWhatSetCanReplace) {
     EXPECT_EQ(listing("a: 1\nb:\n  c: 'x'\n  d:\ne: 1.5\n"),
               "a=1 !!int @1\nb.c=x !!str @3\nb.d= !!null @4\ne=1.5 !!float @5\n");
-    // Flow maps, lists, aliases and anchors are not listed; block scalars and
-    // multi-line scalars are.
-    EXPECT_EQ(listing("f: {x: 1}\nl:\n  - 1\n  - 2\nan: &a 1\nal: *a\nb: |\n  t\nm: one\n  two\nz: ok\n"),
-              "b=t\n !!str @7\nm=one two !!str @9\nz=ok !!str @11\n");
+    // Lists, aliases and anchors are not listed; block scalars, multi-line
+    // scalars and the members of a flow map are, unless something in the
+    // flow map carries an anchor or is an alias.
+    EXPECT_EQ(listing("f: {x: 1, y: [2]}\nl:\n  - 1\n  - 2\nan: &a 1\nal: *a\nb: |\n  t\nm: one\n  two\nz: ok\n"
+                      "g: {v: 1, w: *a}\n"),
+              "f.x=1 !!int @1\nb=t\n !!str @7\nm=one two !!str @9\nz=ok !!str @11\n");
     // A duplicated key hides both occurrences.
     EXPECT_EQ(listing("a: 1\nb: 2\na: 3\n"), "b=2 !!int @2\n");
     // Mappings the editor refuses are skipped with everything below them.
@@ -91,11 +93,13 @@ TEST(Lookup, PairChecks) {
     const auto c = root.value().root->content();
     EXPECT_EQ(checkPair(c[0], c[1], "a").text(),
               "nem támogatott YAML-szerkezet: a (1. sor): a kulcs horgonyt vagy explicit taget visel");
-    auto empty = parseRoot("m:\n  x: {}\n");
+    auto empty = parseRoot("m:\n  x: {}\n  y: {a: &q 1}\n");
     ASSERT_TRUE(empty.ok());
-    // An empty flow map is refused as flow before it is refused as empty.
-    EXPECT_EQ(checkMap(empty.value().root->content()[1]->content()[1], "m.x").text(),
-              "nem támogatott YAML-szerkezet: m.x (2. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra");
+    const auto m = empty.value().root->content()[1]->content();
+    // An empty flow map takes new keys; one with an anchor inside is refused as a whole.
+    EXPECT_FALSE(checkMap(m[1], "m.x"));
+    EXPECT_EQ(checkMap(m[3], "m.y").text(),
+              "nem támogatott YAML-szerkezet: m.y (3. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra");
 }
 
 }  // namespace

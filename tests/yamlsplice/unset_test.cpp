@@ -88,7 +88,7 @@ TEST(Unset, Refusals) {
          "maradna",
          &ErrUnsupported},
         {"a: 1\na: 2\n", {"a"}, "duplikált kulcs: a kétszer szerepel (1. és 2. sor)", &ErrDuplicate},
-        {"a: {b: 1}\n", {"a", "b"},
+        {"a: {b: 1, c: &x 2}\n", {"a", "b"},
          "nem támogatott YAML-szerkezet: a (1. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra",
          &ErrUnsupported},
     };
