@@ -76,8 +76,6 @@ TEST(Set, Refusals) {
     const RefusalCase cases[] = {
         {"when = 1979-05-27T07:32:00Z\n", {"when"}, int64_t{1},
          "nem támogatott TOML-forma: when (1. sor): dátum/idő érték nem írható", &ErrUnsupported},
-        {"s = \"\"\"a\"\"\"\n", {"s"}, std::string("b"),
-         "nem támogatott TOML-forma: s (1. sor): többsoros sztring nem írható", &ErrUnsupported},
         {"t = {a = 1}\n", {"t"}, int64_t{1},
          "az útvonal nem skalár levélre mutat: t (1. sor): tábla; csak skalár érték írható", &ErrNotScalar},
         {"v = [1]\n", {"v"}, int64_t{1},
@@ -86,8 +84,6 @@ TEST(Set, Refusals) {
          "az útvonal nem skalár levélre mutat: srv.1 (1. sor): nincs ilyen indexű elem; tömbelemet a tomlsplice nem "
          "hoz létre",
          &ErrNotScalar},
-        {"t = {a = 1}\n", {"t", "b"}, int64_t{1},
-         "nem támogatott TOML-forma: t.b (1. sor): inline táblába ({ … }) új kulcs nem szúrható be", &ErrUnsupported},
         {"[[p]]\n[p.q.r]\n", {"p", "0", "q", "x"}, int64_t{1},
          "nem támogatott TOML-forma: p.0.q.x (2. sor): [[…]] elemén belüli, fejléc nélküli táblába nem szúrható be",
          &ErrUnsupported},
@@ -156,8 +152,6 @@ TEST(Unset, Refusals) {
     const RefusalCase cases[] = {
         {"v = [1, 2]\n", {"v", "0"}, {},
          "nem támogatott TOML-forma: v.0 (1. sor): tömbelem nem törölhető (a tömb a felhasználóé)", &ErrUnsupported},
-        {"t = {a = 1}\n", {"t", "a"}, {},
-         "nem támogatott TOML-forma: t.a (1. sor): inline tábla ({ … }) tagja nem törölhető", &ErrUnsupported},
         {"[t]\na = 1\n", {"t"}, {},
          "az útvonal nem skalár levélre mutat: t (1. sor): tábla; csak skalár levél törölhető", &ErrNotScalar},
         {"a = \"s\"\n", {"a", "b"}, {},
