@@ -3,28 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "tomlsplice/model.h"
+#include "tomlsplice/set_cases.h"
 #include "tomlsplice/tomlsplice.h"
 
 namespace tomlsplice {
 namespace {
 
 using P = std::vector<std::string>;
-
-struct SetCase {
-    const char* name;
-    std::string content;
-    P path;
-    Value value;
-    std::string want;
-};
-
-void expectSets(std::initializer_list<SetCase> cases) {
-    for (const SetCase& c : cases) {
-        auto got = Set(c.content, c.path, c.value);
-        ASSERT_TRUE(got.ok()) << c.name << ": " << got.error().text();
-        EXPECT_EQ(got.value(), c.want) << c.name;
-    }
-}
 
 TEST(MultiLine, KeepsItsForm) {
     expectSets({

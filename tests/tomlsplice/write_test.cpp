@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tomlsplice/set_cases.h"
 #include "tomlsplice/tomlsplice.h"
 
 namespace tomlsplice {
@@ -9,16 +10,8 @@ namespace {
 
 using P = std::vector<std::string>;
 
-struct SetCase {
-    const char* name;
-    std::string content;
-    P path;
-    Value value;
-    std::string want;
-};
-
 TEST(Set, WritesInTheFilesStyle) {
-    const SetCase cases[] = {
+    expectSets({
         {"literal stays literal", "s = 'x' # c\n", {"s"}, std::string("y"), "s = 'y' # c\n"},
         {"quote forces basic", "s = 'x'\n", {"s"}, std::string("it's"), "s = \"it's\"\n"},
         {"basic stays basic", "s = \"x\"\n", {"s"}, std::string("y"), "s = \"y\"\n"},
@@ -56,12 +49,7 @@ TEST(Set, WritesInTheFilesStyle) {
          "\xEF\xBB\xBF" "[t]\r\na = 1\r\nb = 2\r\n"},
         {"CRLF new table", "a = 1\r\n", {"t", "b"}, int64_t{2}, "a = 1\r\n\r\n[t]\r\nb = 2\r\n"},
         {"max int", "a = 1\n", {"a"}, int64_t{9223372036854775807}, "a = 9223372036854775807\n"},
-    };
-    for (const SetCase& c : cases) {
-        auto got = Set(c.content, c.path, c.value);
-        ASSERT_TRUE(got.ok()) << c.name << ": " << got.error().text();
-        EXPECT_EQ(got.value(), c.want) << c.name;
-    }
+    });
 }
 
 struct RefusalCase {
