@@ -40,7 +40,7 @@ constexpr const char* usageText =
     "  meglévő értékei írhatók. Tömböt, tömbelemet és táblát nem hoz létre és nem töröl\n"
     "  (hiányzó táblába írt kulcs új [tábla] szakaszt nyit). A típus megmarad (a float\n"
     "  float marad: 2 → 2.0); a dátum/idő értékek csak olvashatók. A többsoros szöveg\n"
-    "  megtartja az alakját; a beágyazott táblába ({ … }) új kulcs írható, és a tagja törölhető.\n"
+    "  megtartja az alakját; a beágyazott táblába ({ … }) új kulcs írható, tagja törölhető.\n"
     "\n"
     "INI:\n"
     "  A kódolás megmarad (bájtsorrend-jelzős UTF-8 vagy ékezetes betűket tartalmazó\n"
