@@ -71,8 +71,14 @@ using Value = std::variant<std::string, int64_t, uint64_t, double, bool, Raw, st
 // proof, and for an unset whether anything was removed.
 template <class D>
 struct Edit {
+    Edit() = default;
+    Edit(D r, bool rm = false, std::string n = {}) : result(std::move(r)), removed(rm), note(std::move(n)) {}
+
     D result;
     bool removed = false;
+    // How the value had to be written otherwise than asked, for the report
+    // (e.g. a string in another form); empty when there is nothing to say.
+    std::string note;
 };
 
 // Whether a content is parsed for reading only or for an edit as well; an edit

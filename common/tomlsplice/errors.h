@@ -10,8 +10,8 @@
 
 namespace tomlsplice {
 
-// A file or an edit the editor does not handle (UTF-16, dates, multi-line
-// strings, structures the model cannot follow, ...).
+// A file or an edit the editor does not handle (UTF-16, dates, structures
+// the model cannot follow, ...).
 inline const errs::Error ErrUnsupported = errs::Sentinel("nem támogatott TOML-forma", editkit::ErrUnsupported);
 // A key or a table defined twice.
 using editkit::ErrDuplicate;

@@ -189,7 +189,12 @@ private:
     void addElement(TNode* array, TNode* n);
     KV newKV(const SNode& e);
     errs::Error defineTable(const std::vector<KeyPart>& parts, int line, bool arrayOfTables, int blk, TNode** out);
-    errs::Error addKeyValue(TNode* table, int blk, const SNode& e, int kvi);
+    // Inside a block, kvi is the key line's index; inside braces (blk -1)
+    // braces is the index of the inline table that holds the key/value.
+    errs::Error addKeyValue(TNode* table, int blk, const SNode& e, int kvi, int braces = -1);
+    int addMember(const SNode& e, int braces);
+    // The '=' after a key and the first byte of the value after it.
+    void afterKey(size_t keyEnd, Offset* eq, Offset* valStart) const;
     errs::Result<TNode*> value(const SNode& n, TNode* parent, std::string_view seg, int line, const TNode* enclosing);
 
     // The line of an offset. The builder asks in almost rising order, so a
@@ -243,12 +248,35 @@ KV Builder::newKV(const SNode& e) {
     kv.end = offset(e.end);
     kv.lineStart = offset(lineStart(kv.start));
     kv.lineEnd = offset(d_.nextLine(kv.end));
-    size_t p = kv.keyEnd;
-    while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
-    kv.eq = offset(p++);
-    while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
-    kv.valStart = offset(p);
+    afterKey(kv.keyEnd, &kv.eq, &kv.valStart);
     return kv;
+}
+
+void Builder::afterKey(size_t keyEnd, Offset* eq, Offset* valStart) const {
+    size_t p = keyEnd;
+    while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
+    *eq = offset(p++);
+    while (p < d_.body.size() && (d_.body[p] == ' ' || d_.body[p] == '\t')) ++p;
+    *valStart = offset(p);
+}
+
+int Builder::addMember(const SNode& e, int braces) {
+    Member m;
+    m.start = offset(e.keys.front().start);
+    m.keyEnd = offset(e.keys.back().end);
+    m.end = offset(e.end);
+    afterKey(m.keyEnd, &m.eq, &m.valStart);
+    m.braces = braces;
+    const int mi = static_cast<int>(d_.members.size());
+    Inline& in = d_.inlines[static_cast<size_t>(braces)];
+    m.prev = in.last;
+    if (in.last >= 0)
+        d_.members[static_cast<size_t>(in.last)].next = mi;
+    else
+        in.first = mi;
+    in.last = mi;
+    d_.members.push_back(m);
+    return mi;
 }
 
 errs::Error Builder::build() {
@@ -367,8 +395,9 @@ errs::Error Builder::defineTable(const std::vector<KeyPart>& parts, int line, bo
     return structErr(items(), line);
 }
 
-errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, int kvi) {
+errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, int kvi, int braces) {
     const std::vector<KeyPart>& parts = e.keys;
+    if (blk < 0) kvi = addMember(e, braces);
     int line = lineOf(parts.front().start);
     if (table->depth() + parts.size() > maxKeyDepth) {
         tooDeep_ = true;
@@ -408,6 +437,7 @@ errs::Error Builder::addKeyValue(TNode* table, int blk, const SNode& e, int kvi)
             n->blk = blk;
         } else {
             n->where = 'n';
+            n->kvi = kvi;
         }
     }
     addKid(cur, n);
@@ -432,8 +462,10 @@ errs::Result<TNode*> Builder::value(const SNode& n, TNode* parent, std::string_v
         TNode* t = child(parent, seg, KindMap, line);
         t->origin = 'n';
         t->aotAnc = ancestorIsElement(enclosing);
+        t->kvi = static_cast<int>(d_.inlines.size());
+        d_.inlines.push_back(Inline{offset(n.start), offset(n.end - 1), -1, -1});
         for (const SNode& kv : n.kids)
-            if (auto err = addKeyValue(t, -1, kv, -1)) return err;
+            if (auto err = addKeyValue(t, -1, kv, -1, t->kvi)) return err;
         return t;
     }
     case SKind::Table:

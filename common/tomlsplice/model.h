@@ -42,6 +42,24 @@ enum class ScalarTag : uint8_t { None, Str, Bool, Float, Int, Timestamp };
 // "!!str", "!!bool", "!!float", "!!int", "!!timestamp"; empty for None.
 std::string_view tagText(ScalarTag t);
 
+// One key/value inside the braces of an inline table, and its neighbours
+// there.
+struct Member {
+    Offset start = 0;     // first byte of the key
+    Offset keyEnd = 0;    // just past the last key part
+    Offset eq = 0;        // the '='
+    Offset valStart = 0;  // first byte of the value
+    Offset end = 0;       // just past the value
+    int braces = -1;      // index into Doc::inlines
+    int prev = -1, next = -1;  // the members before and after it, into Doc::members
+};
+
+// An inline table as written: its braces and its members in order.
+struct Inline {
+    Offset open = 0, close = 0;  // the '{' and the '}'
+    int first = -1, last = -1;   // into Doc::members
+};
+
 struct TNode;
 
 struct Block {
@@ -76,7 +94,10 @@ struct TNode {
         int blk = -1;  // scalars on a key line of a block: index into Doc::blocks
         int tblk;      // tables: the block that holds their key lines
     };
-    int kvi = -1;  // scalars on a key line: index into Doc::kvs
+    // Scalars on a key line: index into Doc::kvs; inline-table members:
+    // into Doc::members. Tables written as { ... }: into Doc::inlines (a
+    // table made by a dotted key inside the braces has none).
+    int kvi = -1;
     Kind kind = KindScalar;
     ScalarTag tag = ScalarTag::None;
     char style = 0;  // '"', '\'', 'M' for strings
@@ -140,6 +161,8 @@ struct Doc {
     TNode* root = nullptr;
     std::vector<Block> blocks;
     std::vector<KV> kvs;  // every key line of a block, in order
+    std::vector<Member> members;  // every key/value inside braces
+    std::vector<Inline> inlines;  // every table written as { ... }
     std::vector<size_t> comments;
     DecodedValue old;  // the decoder's value of the body (Decode::keep only)
     Arena arena;
@@ -157,6 +180,8 @@ struct Doc {
     // The key line of a scalar that stands on one.
     const KV& kvOf(const TNode* n) const { return kvs[static_cast<size_t>(n->kvi)]; }
     std::span<const KV> kvsOf(const Block& b) const { return {kvs.data() + b.kv0, b.kvN}; }
+    // The key/value of an inline-table member that is a scalar.
+    const Member& memberOf(const TNode* n) const { return members[static_cast<size_t>(n->kvi)]; }
     // The keys of a dotted-key table relative to the table of its block.
     std::vector<std::string> rel(const TNode* dotted) const;
 };

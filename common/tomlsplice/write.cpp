@@ -1,5 +1,8 @@
 // Set and Unset: one splice on the body, proved before it is returned.
+#include <algorithm>
+
 #include "editkit/splice.h"
+#include "tomlsplice/mlstring.h"
 #include "tomlsplice/model.h"
 #include "tomlsplice/render.h"
 #include "unicode/utf8.h"
@@ -68,6 +71,37 @@ Splice appendTable(const Doc& doc, const std::vector<std::string>& table, const 
     return {end, end, doc.eol + (gap ? doc.eol : "") + t};
 }
 
+// A new key/value at the end of an inline table's braces, spaced like the
+// members before it; into empty braces as { key = value }.
+Splice insertMember(const Doc& doc, const Inline& in, const std::vector<std::string>& keys, const std::string& text) {
+    const std::string key = renderKey(keys);
+    if (in.last < 0) return {in.open + 1u, in.close, " " + key + " = " + text + " "};
+    std::string_view body = doc.body;
+    const Member& m = doc.members[static_cast<size_t>(in.last)];
+    std::string sep = ", ";
+    if (m.prev >= 0) {
+        const Member& p = doc.members[static_cast<size_t>(m.prev)];
+        sep.assign(body.substr(p.end, m.start - p.end));
+    }
+    std::string line = sep + key;
+    line.append(body.substr(m.keyEnd, m.eq - m.keyEnd));
+    line += '=';
+    line.append(body.substr(m.eq + 1, m.valStart - m.eq - 1));
+    return {m.end, m.end, line + text};
+}
+
+// A table inside braces takes new keys there: in the braces it is written
+// in, or, for a table made by a dotted key inside braces, in the braces of
+// that key, continuing it.
+Splice insertInline(const Doc& doc, const TNode* table, const std::vector<std::string>& rest, const std::string& text) {
+    std::vector<std::string> keys;
+    const TNode* written = table;
+    for (; written->kvi < 0; written = written->parent) keys.emplace_back(written->seg);
+    std::reverse(keys.begin(), keys.end());
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    return insertMember(doc, doc.inlines[static_cast<size_t>(written->kvi)], keys, text);
+}
+
 errs::Result<Splice> insert(const Doc& doc, const TNode* parent, const std::vector<std::string>& path, size_t depth,
                             const std::string& text) {
     std::vector<std::string> rest(path.begin() + static_cast<long>(depth), path.end());
@@ -92,8 +126,7 @@ errs::Result<Splice> insert(const Doc& doc, const TNode* parent, const std::vect
                                 loc(upto, parent->line));
         return tableAtEnd();
     case 'n':
-        return errs::Errorf("%w: %s: inline táblába ({ … }) új kulcs nem szúrható be", ErrUnsupported,
-                            loc(upto, parent->line));
+        return insertInline(doc, parent, rest, text);
     default:
         break;
     }
@@ -130,6 +163,16 @@ Splice remove(const Doc& doc, const TNode* n, const TNode** removedTable) {
     size_t start = kv.lineStart;
     if (kv.lineEnd == body.size()) takeBreakBefore(start);
     return {start, kv.lineEnd, ""};
+}
+
+// Removes an inline-table member with the comma that joins it to a
+// neighbour; the last one leaves {}.
+Splice removeMember(const Doc& doc, const TNode* n) {
+    const Member& m = doc.memberOf(n);
+    const Inline& in = doc.inlines[static_cast<size_t>(m.braces)];
+    if (m.next >= 0) return {m.start, doc.members[static_cast<size_t>(m.next)].start, ""};
+    if (m.prev >= 0) return {doc.members[static_cast<size_t>(m.prev)].end, m.end, ""};
+    return {in.open + 1u, in.close, ""};
 }
 
 errs::Error newValue(const Value& v) {
@@ -174,6 +217,7 @@ struct Outcome {
     std::unique_ptr<std::string> content;
     std::unique_ptr<Doc> model;
     bool removed = false;
+    std::string note;
 };
 
 namespace {
@@ -219,16 +263,17 @@ errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const P
     const Doc& doc = *docPtr;
     SValue nv = semantic(value);
     Splice sp;
+    bool formChanged = false;
     if (const TNode* n = r.found) {
         if (n->kind != KindScalar)
             return errs::Errorf("%w: %s: %s; csak skalár érték írható", ErrNotScalar, loc(path, n->line),
                                 kindName(n->kind));
         if (n->tag == ScalarTag::Timestamp)
             return errs::Errorf("%w: %s: dátum/idő érték nem írható", ErrUnsupported, loc(path, n->line));
-        if (n->style == 'M')
-            return errs::Errorf("%w: %s: többsoros sztring nem írható", ErrUnsupported, loc(path, n->line));
         if (holds(doc.old, path, nv)) return Outcome{};
         sp = {n->raw0, n->raw1, render(value, n->style)};
+        if (const std::string* s = std::get_if<std::string>(&value); s && n->style == 'M')
+            sp.text = renderMultiline(doc.body.substr(n->raw0, n->raw1 - n->raw0), *s, doc.eol, &formChanged);
     } else {
         // A key this deep could not be read back by the model.
         if (path.size() > maxKeyDepth) return unreadable(label);
@@ -238,6 +283,7 @@ errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const P
     }
     Outcome o;
     o.content = std::make_unique<std::string>(apply(doc, sp));
+    if (formChanged) o.note = "forma: '''…''' → \"\"\"…\"\"\"";
     auto proved = prove(
         doc, *o.content,
         [&](std::string_view body, int* line) { return decodeAsSet(body, doc.old, path, nv, line); }, label);
@@ -259,17 +305,19 @@ errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const
     if (n->where == 'a')
         return errs::Errorf("%w: %s: tömbelem nem törölhető (a tömb a felhasználóé)", ErrUnsupported,
                             loc(path, n->line));
-    if (n->where == 'n')
-        return errs::Errorf("%w: %s: inline tábla ({ … }) tagja nem törölhető", ErrUnsupported, loc(path, n->line));
 
     const TNode* removedTable = nullptr;
     Outcome o;
-    o.content = std::make_unique<std::string>(apply(doc, remove(doc, n, &removedTable)));
+    o.content = std::make_unique<std::string>(
+        apply(doc, n->where == 'n' ? removeMember(doc, n) : remove(doc, n, &removedTable)));
     o.removed = true;
     // Whether a table emptied by the removal still stands in the file.
     auto kept = [&](const std::vector<std::string>& table) {
         Resolved t = resolve(doc, table);
         if (t.err || !t.found || t.found->kind != KindMap || t.found == removedTable) return false;
+        // A table made by a dotted key, in a block or inside braces, and an
+        // implicit one exist only through what lies under them.
+        if (t.found->origin == 'n') return t.found->kvi >= 0;
         return t.found->origin != 'd' && t.found->origin != 'i';
     };
     auto proved = prove(
@@ -333,7 +381,7 @@ errs::Result<Document::Edit> Document::edited(errs::Result<Outcome> o) const {
     auto s = std::make_shared<State>();
     s->content = std::move(o.value().content);
     s->doc = std::move(o.value().model);
-    return Edit{Document(std::move(s)), o.value().removed};
+    return Edit{Document(std::move(s)), o.value().removed, std::move(o.value().note)};
 }
 
 errs::Result<Document::Edit> Document::Set(const std::vector<std::string>& path, const Value& value) const {

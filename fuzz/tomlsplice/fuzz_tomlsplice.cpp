@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tomlsplice/semantic.h"
 #include "tomlsplice/tomlsplice.h"
@@ -16,12 +17,21 @@ void check(bool ok) {
 }
 
 tomlsplice::Value pickValue(uint8_t kind) {
-    switch (kind % 6) {
+    switch (kind % 12) {
     case 0: return int64_t{kind} * 1000 - 7;
     case 1: return kind / 3.0;
     case 2: return kind % 2 == 0;
     case 3: return std::string("it's \"x\"\n\x01");
     case 4: return std::string("plain");
+    // Texts that test the forms of multi-line strings: quotes that would end
+    // them, white space a line-ending backslash would trim, line breaks of
+    // either kind, a line break first.
+    case 5: return std::string("a'''b\"\"\"c\"");
+    case 6: return std::string(" lead\n\ttab '");
+    case 7: return std::string("\nfirst line\r\nsecond\\");
+    case 8: return std::string("a rather long line of words that wraps somewhere along the way, more than once");
+    case 9: return std::string("\"");
+    case 10: return std::string();
     default: return -0.0;
     }
 }
@@ -39,6 +49,20 @@ bool decode(std::string_view text, tomlsplice::SValue* v) {
     int line = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     return tomlsplice::decodeTOML(text, v, &line);
+}
+
+// Every leaf the edit did not aim at is still there, as it was.
+void othersKept(const std::vector<tomlsplice::Leaf>& before, std::string_view edited,
+                const std::vector<std::string>& path) {
+    auto after = tomlsplice::Leaves(edited);
+    check(after.ok());
+    for (const auto& leaf : before) {
+        if (leaf.Path == path) continue;
+        bool kept = false;
+        for (const auto& now : after.value())
+            if (now.Path == leaf.Path) kept = now.Value == leaf.Value && now.Tag == leaf.Tag;
+        check(kept);
+    }
 }
 
 }  // namespace
@@ -64,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!got.ok() || !got.value().removed) return 0;
         auto after = tomlsplice::Lookup(got.value().content, path);
         check(after.ok() && after.value().Kind == tomlsplice::KindNone);
+        othersKept(leaves.value(), got.value().content, path);
         return 0;
     }
     tomlsplice::Value v = pickValue(kind);
@@ -75,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(tomlsplice::equalValue(&expected, &after));
     auto found = tomlsplice::Lookup(got.value(), path);
     check(found.ok() && found.value().Kind == tomlsplice::KindScalar);
+    othersKept(leaves.value(), got.value(), path);
     // Writing the same value again changes nothing.
     auto again = tomlsplice::Set(got.value(), path, v);
     check(again.ok() && again.value() == got.value());

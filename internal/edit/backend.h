@@ -27,6 +27,7 @@ struct UnsetOutcome {
 struct Edited {
     ModelPtr model;
     bool removed = false;
+    std::string note;  // the editor's note on how the value was written
 };
 
 // One content parsed once by its editor. Every read and edit of a command

@@ -110,6 +110,8 @@ struct Result {
     Kind NewKind = KindNone;
     bool NewKey = false;
     bool Removed = false;
+    // The editor's note on how the value had to be written; empty when none.
+    std::string Note;
     std::optional<KeyPath> Elem;  // path of a new list element
     bool Changed = false;
     std::string_view Out;   // the complete new content, owned by after

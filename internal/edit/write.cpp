@@ -81,6 +81,7 @@ errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view te
     Result r;
     r.target = t.value();
     r.Old = o;
+    r.Note = std::move(out.value().note);
     r.setOut(std::move(out.value().model));
     r.numeric = d.jsonNumbers();
     r.Changed = r.Out != d.Data;

@@ -33,6 +33,7 @@ std::string setMessage(const edit::Result& r, bool hide, bool mask) {
                             edit::shownValue(r.NewValue, mask), r.Line);
     }
     if (typeNote(r)) msg += errs::Sprintf(", típus: %s → %s", r.Old.Tag, r.NewTag);
+    if (!r.Note.empty()) msg += ", " + r.Note;
     return msg;
 }
 

@@ -363,6 +363,15 @@ TEST_F(Tools, NoResultShowsASecretValue) {
           R"("key": "api.key", "value": "k")"},
          {"sk-live-123", "tw0", "\\u0074w1"},
          {}},
+        // Multi-line strings written in their form, and inline tables that
+        // lose and gain members, with secrets in and beside them.
+        {"f.toml",
+         "cfg = { token = \"\"\"\\\n  Tk1 \\\n  x\"\"\", user = \"al\" }\nnote = '''\nplain'''\n"
+         "db = { password = 'Pw2', host = \"h\" }\n",
+         {R"("key": "cfg.token", "value": "Nw3 and more")", R"("key": "note", "value": "n\nm")",
+          R"("key": "db.api_key", "value": "Ak4")", R"("key": "cfg.user", "value": "bo")", R"("key": "db.password")"},
+         {"Tk1", "Pw2", "Nw3", "Ak4"},
+         {}},
         {"n.ini", "[api]\nkey=sk4\n[app]\nname=n\n",
          {R"("key": "app.name", "value": "x")", R"("key": "api.key", "value": "y")"},
          {"sk4"},

@@ -133,6 +133,8 @@ TEST(TomlCli, SetExistingKeepsTypeAndQuoting) {
         {{"ports.1", "8443"}, "ports.1: 443 → 8443 (9. sor)", "[80, 443]", "[80, 8443]"},
         {{"inline.a", "5"}, "inline.a: 1 → 5 (10. sor)", "{a = 1,", "{a = 5,"},
         {{"inline.b", "y"}, "inline.b: x → y (10. sor)", "b = \"x\"}", "b = \"y\"}"},
+        {{"inline.c", "y"}, "inline.c: új kulcs = y (10. sor)", "b = \"x\"}", "b = \"x\", c = \"y\"}"},
+        {{"doc", "a\nb"}, "doc: multi → \"a\\nb\" (8. sor)", "doc = \"\"\"multi\"\"\"", "doc = \"\"\"a\nb\"\"\""},
         {{"srv.1.name", "c"}, "srv.1.name: b → c (20. sor)", "name = \"b\"", "name = \"c\""},
     };
     for (const auto& c : cases) {
@@ -233,7 +235,6 @@ TEST(TomlCli, RefusedWritesLeaveTheFileAlone) {
     };
     const Case cases[] = {
         {{"set", "when", "2000-01-01"}, "nem támogatott TOML-forma: when (7. sor): dátum/idő érték nem írható"},
-        {{"set", "doc", "x"}, "nem támogatott TOML-forma: doc (8. sor): többsoros sztring nem írható"},
         {{"set", "server", "x"},
          "az útvonal nem skalár levélre mutat: server (12. sor): szekció (objektum)" + notScalarHint},
         {{"set", "ports", "x"}, "az útvonal nem skalár levélre mutat: ports (9. sor): lista (tömb)" + notScalarHint},
@@ -245,12 +246,9 @@ TEST(TomlCli, RefusedWritesLeaveTheFileAlone) {
          "az útvonal nem skalár levélre mutat: ports.2 (9. sor): nincs ilyen indexű elem; tömbelemet a tomlsplice "
          "nem hoz létre" +
              notScalarHint},
-        {{"set", "inline.c", "x"},
-         "nem támogatott TOML-forma: inline.c (10. sor): inline táblába ({ … }) új kulcs nem szúrható be"},
         {{"set", "count", "18446744073709551615", "--type", "int"},
          "az érték nem ábrázolható a fájlban: count: a TOML egész 64 bites előjeles, ez a szám nem fér el benne"},
         {{"unset", "ports.0"}, "nem támogatott TOML-forma: ports.0 (9. sor): tömbelem nem törölhető (a tömb a felhasználóé)"},
-        {{"unset", "inline.a"}, "nem támogatott TOML-forma: inline.a (10. sor): inline tábla ({ … }) tagja nem törölhető"},
         {{"unset", "server"},
          "az útvonal nem skalár levélre mutat: server (12. sor): tábla; csak skalár levél törölhető" + notScalarHint},
         {{"unset", "srv"},
@@ -271,6 +269,19 @@ TEST(TomlCli, RefusedWritesLeaveTheFileAlone) {
 
     EXPECT_EQ(readFile(f), sample);
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"c.toml"});
+}
+
+TEST(TomlCli, MultiLineStringsAndInlineTables) {
+    TempDir dir;
+    std::string f = dir.write("c.toml", "note = '''\nold'''\nt = { a = 1, b = 2 }\n");
+    auto r = brix({f, "set", "note", "it'''s", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    // A literal string cannot hold ''': the report says that the form changed.
+    EXPECT_EQ(r.out, "note: old → it'''s (1. sor), forma: '''…''' → \"\"\"…\"\"\"\n");
+    r = brix({f, "unset", "t.a", "--no-backup"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "t.a: törölve (3. sor)\n");
+    EXPECT_EQ(readFile(f), "note = \"\"\"\nit'''s\"\"\"\nt = { b = 2 }\n");
 }
 
 TEST(TomlCli, ListElementsAreUsageErrors) {

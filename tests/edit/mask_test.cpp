@@ -74,6 +74,14 @@ TEST(RedactedDiff, NoLineShowsASecretInAnyForm) {
         {"YAML mapping aliased with a secret inside", "c.yaml",
          "base: &b\n  user: bob9\n  api_key: K\nother: *b\nnote: bob9\n", "set", "note", "n", "bob9", true},
         {"TOML split name", "c.toml", "api.key = \"sk1\"\nnote = \"sk1\"\n", "set", "note", "x", "sk1", true},
+        // Secrets written into a multi-line string, removed from braces, added to them;
+        // the other side of a changed line that holds none stays readable.
+        {"TOML multi-line secret set in its form", "c.toml", "token = \"\"\"\\\n  old \\\n  text\"\"\"\nx = 1\n",
+         "set", "token", "new Se2cret", "Se2cret", false},
+        {"TOML inline member unset", "c.toml", "db = { password = \"Pw5\", host = \"h\" }\n", "unset", "db.password",
+         "", "Pw5", true},
+        {"TOML new secret key in braces", "c.toml", "db = { host = \"h\" }\n", "set", "db.password", "Pw6", "Pw6",
+         true},
         {"INI split name", "c.ini", "[api]\nkey=sk2\n", "set", "api.key", "n3w", "sk2", false},
         // URL passwords: only the password is hidden, or the whole line when
         // an escape hides the URL's shape.

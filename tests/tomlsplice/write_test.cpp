@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tomlsplice/set_cases.h"
 #include "tomlsplice/tomlsplice.h"
 
 namespace tomlsplice {
@@ -9,16 +10,8 @@ namespace {
 
 using P = std::vector<std::string>;
 
-struct SetCase {
-    const char* name;
-    std::string content;
-    P path;
-    Value value;
-    std::string want;
-};
-
 TEST(Set, WritesInTheFilesStyle) {
-    const SetCase cases[] = {
+    expectSets({
         {"literal stays literal", "s = 'x' # c\n", {"s"}, std::string("y"), "s = 'y' # c\n"},
         {"quote forces basic", "s = 'x'\n", {"s"}, std::string("it's"), "s = \"it's\"\n"},
         {"basic stays basic", "s = \"x\"\n", {"s"}, std::string("y"), "s = \"y\"\n"},
@@ -56,12 +49,7 @@ TEST(Set, WritesInTheFilesStyle) {
          "\xEF\xBB\xBF" "[t]\r\na = 1\r\nb = 2\r\n"},
         {"CRLF new table", "a = 1\r\n", {"t", "b"}, int64_t{2}, "a = 1\r\n\r\n[t]\r\nb = 2\r\n"},
         {"max int", "a = 1\n", {"a"}, int64_t{9223372036854775807}, "a = 9223372036854775807\n"},
-    };
-    for (const SetCase& c : cases) {
-        auto got = Set(c.content, c.path, c.value);
-        ASSERT_TRUE(got.ok()) << c.name << ": " << got.error().text();
-        EXPECT_EQ(got.value(), c.want) << c.name;
-    }
+    });
 }
 
 struct RefusalCase {
@@ -76,8 +64,6 @@ TEST(Set, Refusals) {
     const RefusalCase cases[] = {
         {"when = 1979-05-27T07:32:00Z\n", {"when"}, int64_t{1},
          "nem támogatott TOML-forma: when (1. sor): dátum/idő érték nem írható", &ErrUnsupported},
-        {"s = \"\"\"a\"\"\"\n", {"s"}, std::string("b"),
-         "nem támogatott TOML-forma: s (1. sor): többsoros sztring nem írható", &ErrUnsupported},
         {"t = {a = 1}\n", {"t"}, int64_t{1},
          "az útvonal nem skalár levélre mutat: t (1. sor): tábla; csak skalár érték írható", &ErrNotScalar},
         {"v = [1]\n", {"v"}, int64_t{1},
@@ -86,8 +72,6 @@ TEST(Set, Refusals) {
          "az útvonal nem skalár levélre mutat: srv.1 (1. sor): nincs ilyen indexű elem; tömbelemet a tomlsplice nem "
          "hoz létre",
          &ErrNotScalar},
-        {"t = {a = 1}\n", {"t", "b"}, int64_t{1},
-         "nem támogatott TOML-forma: t.b (1. sor): inline táblába ({ … }) új kulcs nem szúrható be", &ErrUnsupported},
         {"[[p]]\n[p.q.r]\n", {"p", "0", "q", "x"}, int64_t{1},
          "nem támogatott TOML-forma: p.0.q.x (2. sor): [[…]] elemén belüli, fejléc nélküli táblába nem szúrható be",
          &ErrUnsupported},
@@ -156,8 +140,6 @@ TEST(Unset, Refusals) {
     const RefusalCase cases[] = {
         {"v = [1, 2]\n", {"v", "0"}, {},
          "nem támogatott TOML-forma: v.0 (1. sor): tömbelem nem törölhető (a tömb a felhasználóé)", &ErrUnsupported},
-        {"t = {a = 1}\n", {"t", "a"}, {},
-         "nem támogatott TOML-forma: t.a (1. sor): inline tábla ({ … }) tagja nem törölhető", &ErrUnsupported},
         {"[t]\na = 1\n", {"t"}, {},
          "az útvonal nem skalár levélre mutat: t (1. sor): tábla; csak skalár levél törölhető", &ErrNotScalar},
         {"a = \"s\"\n", {"a", "b"}, {},

@@ -62,12 +62,12 @@ constexpr const char* kInstructions[] = {
     "cseréjeként); az append meglévő tömb végére fűz, az insert adott indexre (üres tömbbe csak a 0-ra); az unset "
     "részfát és tömbelemet is töröl. A típus megmarad (szám helyére szám kerül, a megadott alakban).",
 
-    "TOML: táblák ([a.b]), pontozott kulcsok, táblatömbök indexszel (x.0.name), soron belüli táblák ({ … }: meglévő "
-    "érték írható, új kulcs nem). Tömb, tömbelem és tábla nem jön létre és nem törlődik (az append, az insert és a "
+    "TOML: táblák ([a.b]), pontozott kulcsok, táblatömbök indexszel (x.0.name), soron belüli táblák ({ … }: érték és "
+    "új kulcs írható, tag törölhető). Tömb, tömbelem és tábla nem jön létre és nem törlődik (az append, az insert és a "
     "json=true hiba, mert a TOML-nak három különböző tömbformája van, köztük a [[x]] táblatömb); hiányzó táblába írt "
     "kulcs új [tábla] szakaszt nyit a fájl végén. A típus megmarad (float helyére float: a 2-ből 2.0 lesz); a számok "
-    "a forrásbeli alakjukban látszanak (1_000, 0xFF). A dátum és az idő (!!timestamp) és a többsoros szöveg csak "
-    "olvasható (törölni lehet). Bárhol álló ismételt kulcs az egész fájlt hibássá teszi.",
+    "a forrásbeli alakjukban látszanak (1_000, 0xFF). A dátum és az idő (!!timestamp) csak olvasható (törölni "
+    "lehet); a többsoros szöveg írható, az alakja megmarad. Bárhol álló ismételt kulcs az egész fájlt hibássá teszi.",
 
     "Írás csak az írási gyökerek alatti, már létező .yaml/.yml/.json/.toml/.ini fájlba történik; olvasni bárhonnan "
     "lehet. Az írási gyökerek két forrásból jönnek, és együtt érvényesek: a szerver indításakor megadott --root "
