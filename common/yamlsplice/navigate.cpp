@@ -4,6 +4,7 @@
 
 #include "editkit/keypath.h"
 #include "yamlsplice/errors.h"
+#include "yamlsplice/stream.h"
 
 namespace yamlsplice {
 
@@ -83,6 +84,7 @@ errs::Error checkElem(const Node* e, std::string_view label) {
 
 errs::Result<const Node*> seqElem(const Node* s, std::string_view segment, std::string_view parentLabel,
                                   std::string_view ownLabel) {
+    if (isStream(s)) return documentAt(s, segment, ownLabel);
     if (errs::Error err = checkSeq(s, parentLabel)) return err;
     int64_t i = 0;
     bool digitsOnly = !segment.empty() && segment.find_first_not_of("0123456789") == std::string_view::npos;
@@ -107,6 +109,9 @@ errs::Result<Step> stepDown(const Node* container, std::string_view segment, std
         if (!e.ok()) return e.error();
         return Step{nullptr, e.value(), e.value()->line};
     }
+    if (!container->isMap())
+        return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
+                            location(parentLabel, container->line));
     if (errs::Error err = checkMap(container, parentLabel)) return err;
     auto found = lookup(container, segment, ownLabel);
     if (!found.ok()) return found.error();

@@ -5,6 +5,7 @@
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
 #include "yamlsplice/spans.h"
+#include "yamlsplice/stream.h"
 #include "yamlsplice/verify.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -71,6 +72,8 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
         return std::optional<Edit>(std::move(e).value());
     };
     if (!d.root) return inserted(insertBlock(d, static_cast<long>(d.lines.size()) - 1, 0, path, v, label));
+    // A root scalar is addressed by the empty path.
+    if (path.empty()) return replaceScalar(d, rootLabel, d.root, d.root, v);
     const Node* cur = d.root;
     std::string parent(rootLabel);
     for (size_t i = 0; i < path.size(); ++i) {
@@ -82,6 +85,7 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
         const Node* key = step.value().key;
         const Node* value = step.value().value;
         if (cur->isSeq()) {
+            if (isStream(cur) && value->isEmptyValue()) return emptyDocument(own, value->line);
             if (value->isEmptyValue())
                 return errs::Errorf("%w: %s: üres listaelem (-), kézzel töltsd ki", ErrUnsupported,
                                     location(own, value->line));
@@ -108,8 +112,10 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
 }
 
 errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value) {
-    if (errs::Error err = checkPath(path)) return err;
-    std::string label = joinPath(path);
+    const bool rootScalar = path.empty() && d.root && d.root->isScalar();
+    if (!rootScalar)
+        if (errs::Error err = checkPath(path)) return err;
+    std::string label = rootScalar ? std::string(rootLabel) : joinPath(path);
     auto v = normalize(value);
     if (!v.ok()) return errs::Errorf("%s: %w", label, v.error());
     auto plan = planSet(d, path, v.value());
@@ -124,7 +130,9 @@ errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value) 
 }
 
 errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value) {
-    if (errs::Error err = checkPath(path)) return err;
+    // The empty path is checked against the root once it is parsed.
+    if (!path.empty())
+        if (errs::Error err = checkPath(path)) return err;
     auto v = normalize(value);
     if (!v.ok()) return errs::Errorf("%s: %w", joinPath(path), v.error());
     auto parsed = parse(data);

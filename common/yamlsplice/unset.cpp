@@ -2,6 +2,7 @@
 // empties as long as nothing else would be lost with them.
 #include "yamlsplice/errors.h"
 #include "yamlsplice/spans.h"
+#include "yamlsplice/stream.h"
 #include "yamlsplice/verify.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -97,6 +98,7 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     bool missing = false;
     errs::Error refused = descend(d.root, path, [&](const Descent& s) -> errs::Result<Descend> {
         const Node* node = s.step.value;
+        if (isStream(s.container) && s.last) return wholeDocument(s.label, s.step.line);
         if (s.container->isSeq() && s.last)
             return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
                                 ErrNotScalar, location(s.label, s.step.line));
@@ -137,7 +139,8 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
                                 ErrUnsupported, where);
         return errs::Errorf("%w: %s: a kulcs nem a sor elején áll", ErrUnsupported, where);
     }
-    if (j > 0 && steps[j - 1].seq && entries(steps[j].m) == 1)
+    // A document may be emptied: the proof checks that it stays a document.
+    if (j > 0 && steps[j - 1].seq && !isStream(steps[j - 1].m) && entries(steps[j].m) == 1)
         return errs::Errorf("%w: %s: a listaelem egyetlen kulcsa; törlése után üres elem (-) maradna", ErrUnsupported,
                             where);
 

@@ -149,6 +149,11 @@ TSlot* child(TTree& t, TNode* n, std::string_view segment) {
 }  // namespace
 
 void expectSet(TTree& t, const Path& path, const Generic& want) {
+    if (path.empty()) {
+        // A root scalar.
+        t.root = t.targetFor(want);
+        return;
+    }
     TNode* cur = t.root;
     for (size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();

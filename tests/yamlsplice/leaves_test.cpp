@@ -34,9 +34,12 @@ TEST(SettableLeaves, ListsWhatSetCanReplace) {
 }
 
 TEST(SettableLeaves, RefusalsOfTheWholeText) {
-    auto r = settableLeaves("- a\n");
+    auto r = settableLeaves("a: *x\n");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().text(), "a fájl gyökere nem map, hanem lista");
+    EXPECT_EQ(r.error().text().rfind("hibás YAML: line 1: unknown anchor", 0), 0u) << r.error().text();
+    // Only a root mapping has leaves Set replaces in place without an index.
+    EXPECT_EQ(listing("- a\n"), "");
+    EXPECT_EQ(listing("a: 1\n---\nb: 2\n"), "");
 }
 
 TEST(Lookup, DuplicateKeysAndChecks) {
