@@ -73,6 +73,9 @@ template <class D>
 struct Edit {
     D result;
     bool removed = false;
+    // Other paths whose value changes with the edit (a format whose aliases
+    // show one node under several paths).
+    std::vector<Path> alsoChanged = {};
 };
 
 // Whether a content is parsed for reading only or for an edit as well; an edit

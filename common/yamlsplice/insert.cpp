@@ -1,5 +1,6 @@
 // List element insertion: a new element written in the style of its
 // neighbours (dash prefix, indentation units, quoting per key).
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
@@ -247,7 +248,9 @@ errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bo
     expectInsert(expected, path, index, tree(expected, elem.value()));
     Path at = path;
     at.push_back(std::to_string(index));
-    return proven(d, std::move(out), expected, label, false, {Probe{path}, Probe{std::move(at)}});
+    auto o = proven(d, std::move(out), expected, label, false, {Probe{path}, Probe{at}});
+    if (o.ok()) o.value().alsoChanged = aliasPaths(d.root, at);
+    return o;
 }
 
 errs::Result<std::string> Insert(std::string_view data, const Path& path, int64_t at, bool append,

@@ -249,7 +249,9 @@ private:
             return;
         }
         if (e->target) {
-            if (h.kind != NodeKind::Scalar || !h.anchor.empty() || !sameScalarValue(h, e->want)) differs_ = true;
+            if (h.kind != NodeKind::Scalar || h.anchor != e->anchor || !sameScalarValue(h, e->want) ||
+                (!e->tag.empty() && h.tag != e->tag))
+                differs_ = true;
             return;
         }
         if (!sameHead(e->kind, e->tag, e->value, e->anchor, e->flow, h)) {

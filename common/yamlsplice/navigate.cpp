@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "editkit/keypath.h"
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/stream.h"
 
@@ -49,10 +50,7 @@ errs::Error refuse(std::string_view detail, std::string_view label, int line) {
 errs::Error checkMap(const Node* m, std::string_view label) {
     int line = m->line;
     if (m->flow) return refuse("flow-stílusú map ({...}), kézzel írd át blokk-stílusra", label, line);
-    if (!m->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (m->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
-    for (size_t i = 0; i + 1 < m->content().size(); i += 2)
-        if (m->content()[i]->tag() == "!!merge") return refuse("összefésülő kulcsot (<<) tartalmaz", label, line);
+    // Anchors, tags and merge keys stay as they are; the mapping's own keys are edited.
     if (m->content().empty()) return refuse("üres map", label, line);
     return {};
 }
@@ -60,25 +58,18 @@ errs::Error checkMap(const Node* m, std::string_view label) {
 errs::Error checkPair(const Node* k, const Node* v, std::string_view label) {
     int line = k->line;
     if (!k->anchor().empty() || k->tagged) return refuse("a kulcs horgonyt vagy explicit taget visel", label, line);
-    if (v->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
-    if (!v->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (v->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    if (v->kind == NodeKind::Alias) return aliasRefused(v, label, line);
     return {};
 }
 
 errs::Error checkSeq(const Node* s, std::string_view label) {
     int line = s->line;
     if (s->flow) return refuse("flow-stílusú lista ([...]), kézzel írd át blokk-stílusra", label, line);
-    if (!s->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (s->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     return {};
 }
 
 errs::Error checkElem(const Node* e, std::string_view label) {
-    int line = e->line;
-    if (e->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
-    if (!e->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (e->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    if (e->kind == NodeKind::Alias) return aliasRefused(e, label, e->line);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "yamlsplice/set.h"
 
 #include "editkit/keypath.h"
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
@@ -18,6 +19,8 @@ errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view l
         return errs::Errorf("%w: %s: többsoros blokk-skalár (| vagy >)", ErrUnsupported, where);
     if (value->isScalar() && !value->isEmptyValue()) {
         if (sameValue(value, v)) return std::optional<Edit>();
+        if (value->tagged)
+            if (errs::Error err = checkTagFits(value, v, where)) return err;
         Span span;
         if (!scalarSpan(d, value, &span))
             return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
@@ -126,7 +129,9 @@ errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value) 
     if (std::string_view(out).substr(d.bom.size()) == d.body) return Outcome{};
     TTree expected = toTree(d.root);
     expectSet(expected, path, v.value());
-    return proven(d, std::move(out), expected, label, false, {Probe{path}});
+    auto o = proven(d, std::move(out), expected, label, false, {Probe{path}});
+    if (o.ok()) o.value().alsoChanged = aliasPaths(d.root, path);
+    return o;
 }
 
 errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value) {

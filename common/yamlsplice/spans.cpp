@@ -1,5 +1,6 @@
 #include "yamlsplice/spans.h"
 
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 
 namespace yamlsplice {
@@ -38,6 +39,10 @@ bool scalarSpan(const Doc& d, const Node* n, Span* out) {
     if (!l) return false;
     long d0 = runeColToByte(l->text, n->column() - 1);
     if (d0 < 0 || static_cast<size_t>(d0) >= l->text.size()) return false;
+    // The anchor and the tag stay; the span is the value after them.
+    if (!n->anchor().empty() || n->tagged)
+        d0 += static_cast<long>(propertiesWidth(l->text.substr(static_cast<size_t>(d0))));
+    if (static_cast<size_t>(d0) >= l->text.size()) return false;
     std::string_view t = l->text.substr(static_cast<size_t>(d0));
     size_t len = 0;
     if (n->doubleQuoted) {

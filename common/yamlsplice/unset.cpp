@@ -1,5 +1,6 @@
 // Unset: removes one scalar leaf by deleting whole lines, and the sections it
 // empties as long as nothing else would be lost with them.
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/spans.h"
 #include "yamlsplice/stream.h"
@@ -103,6 +104,11 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
             return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
                                 ErrNotScalar, location(s.label, s.step.line));
         if (!node) {
+            // A key that only a merge key gives is deleted at its anchored original.
+            if (const Node* from = mergedFrom(s.container, path[steps.size()]))
+                return errs::Errorf(
+                    "%w: %s: a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (%d. sor) töröld",
+                    ErrUnsupported, location(s.label, s.container->line), from->line);
             missing = true;
             return Descend::stop;
         }
@@ -126,6 +132,8 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     if (!v->isScalar())
         return errs::Errorf("%w: %s: %s, csak skalár levél törölhető", ErrNotScalar, where, kindName(v));
     if (v->isBlockScalar()) return errs::Errorf("%w: %s: többsoros blokk-skalár (| vagy >)", ErrUnsupported, where);
+    // Its aliases would be left without it.
+    if (!v->anchor().empty()) return errs::Errorf("%w: %s: horgonyt (&) visel", ErrUnsupported, where);
     if (!v->isEmptyValue()) {
         if (v->line != k->line)
             return errs::Errorf("%w: %s: az érték nem a kulccsal egy sorban áll", ErrUnsupported, where);
@@ -167,7 +175,9 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     std::string out = d.apply(start, ll.full, "");
     TTree expected = toTree(d.root);
     expectUnset(expected, path, j);
-    return proven(d, std::move(out), expected, label, true);
+    auto o = proven(d, std::move(out), expected, label, true);
+    if (o.ok()) o.value().alsoChanged = aliasPaths(d.root, path);
+    return o;
 }
 
 errs::Result<UnsetResult> Unset(std::string_view data, const Path& path) {

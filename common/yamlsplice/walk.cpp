@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "editkit/keypath.h"
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/leaves.h"
 
@@ -248,7 +249,13 @@ errs::Result<Found> lookupPath(const Node* root, const Path& path, KeyIndex* ind
             line = cur->line;
         } else if (cur->isMap()) {
             KeyIndex::Hit h = index ? index->find(cur, seg) : scanMembers(cur, seg);
-            if (!h.key) return none;
+            if (!h.key) {
+                // A key that a merge key (<<) gives.
+                const Node* from = mergedFrom(cur, seg);
+                if (!from) return none;
+                h = scanMembers(from, seg);
+                viaAlias = true;
+            }
             // Named as a user types the key, so that it can be given back.
             if (h.second)
                 return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate,

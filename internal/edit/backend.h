@@ -27,6 +27,7 @@ struct UnsetOutcome {
 struct Edited {
     ModelPtr model;
     bool removed = false;
+    std::vector<KeyPath> alsoChanged = {};  // other paths whose value changes with it (aliases)
 };
 
 // One content parsed once by its editor. Every read and edit of a command

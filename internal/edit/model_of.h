@@ -68,7 +68,8 @@ private:
                 return newNoTopKeyError(JoinKey(path), e.error());
             return e.error();
         }
-        return Edited{std::make_shared<ModelOf>(std::move(e.value().result), format_), e.value().removed};
+        return Edited{std::make_shared<ModelOf>(std::move(e.value().result), format_), e.value().removed,
+                      std::move(e.value().alsoChanged)};
     }
 
     E doc_;
