@@ -55,6 +55,7 @@ struct Found {
     std::string Tag;
     LineNo Line = 0;
     bool ViaAlias = false;  // an alias lies on the way
+    bool Documents = false;  // the list of a file's documents (KindSeq), not a list of the content
 };
 
 // A literal given in JSON syntax, written as the value it denotes.

@@ -100,6 +100,7 @@ errs::Result<Step> stepDown(const Node* container, std::string_view segment, std
         if (!e.ok()) return e.error();
         return Step{nullptr, e.value(), e.value()->line};
     }
+    if (!container->isMap() && parentLabel == rootLabel) return belowRootScalar(container->line);
     if (!container->isMap())
         return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
                             location(parentLabel, container->line));

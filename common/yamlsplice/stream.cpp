@@ -28,6 +28,12 @@ errs::Error newDocument(int documents) {
                         documents);
 }
 
+errs::Error belowRootScalar(int line) {
+    return errs::Errorf(
+        "%w: %s: a fájl egyetlen skalár értékből áll, kulccsal nem címezhető (üres kulcsot a parancssor nem fogad el)",
+        ErrNotScalar, location(rootLabel, line));
+}
+
 errs::Error emptyDocument(std::string_view label, int line) {
     return errs::Errorf("%w: %s: üres dokumentum, kézzel töltsd ki", ErrUnsupported, location(label, line));
 }

@@ -18,6 +18,9 @@ errs::Result<const Node*> documentAt(const Node* docs, std::string_view segment,
 // Refusals of edits that would replace, remove or add a whole document.
 errs::Error wholeDocument(std::string_view label, int line);
 errs::Error newDocument(int documents);
+// A root that is one scalar: the empty path names it, which the command line
+// cannot give.
+errs::Error belowRootScalar(int line);
 // An empty document has no place to write a key into.
 errs::Error emptyDocument(std::string_view label, int line);
 

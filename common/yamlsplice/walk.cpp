@@ -61,7 +61,8 @@ public:
             size_t expansion = 0;  // endExpansion: which one
         };
         std::vector<Frame> stack;
-        stack.push_back({root, {}, 0, 0});
+        // A root scalar is a leaf of its own line.
+        stack.push_back({root, {}, root && root->isScalar() ? root->line : 0, 0});
         while (!stack.empty()) {
             Frame f = std::move(stack.back());
             stack.pop_back();
@@ -233,7 +234,7 @@ errs::Result<Found> lookupPath(const Node* root, const Path& path, KeyIndex* ind
     Found none;
     if (!root) return none;
     const Node* cur = root;
-    int line = 0;
+    int line = root->isScalar() ? root->line : 0;
     bool viaAlias = false;
     auto follow = [&](const Node* n) {
         viaAlias = viaAlias || (n && n->kind == NodeKind::Alias);
@@ -282,6 +283,7 @@ errs::Result<Found> lookupPath(const Node* root, const Path& path, KeyIndex* ind
     }
     f.Line = line;
     f.ViaAlias = viaAlias;
+    f.Documents = cur->stream;
     return f;
 }
 

@@ -30,7 +30,7 @@ TEST(Documents, ListingAddressesRootListsAndDocuments) {
     // Empty documents count; directives, `...` and comments do not.
     EXPECT_EQ(listing("%YAML 1.2\n---\na: 1\n...\n# between\n---\n---\n- x\n--- text\n"),
               "0.a=1 @3\n1= @7\n2.0=x @8\n3=text @9\n");
-    EXPECT_EQ(listing("hello\n"), "=hello @0\n");
+    EXPECT_EQ(listing("# c\nhello\n"), "=hello @2\n");
     // One document is addressed as ever, also when it says `---` and `...`.
     EXPECT_EQ(listing("---\na: 1\n...\n"), "a=1 @2\n");
 }
@@ -53,6 +53,7 @@ TEST(Documents, Lookup) {
     ASSERT_TRUE(e.ok()) << e.error().text();
     EXPECT_EQ(e.value().result.content(), "'y'\n");
     EXPECT_EQ(e.value().result.Lookup({}).value().Value, "y");
+    EXPECT_EQ(e.value().result.Lookup({}).value().Line, s.value().Lookup({}).value().Line);
 }
 
 struct SetCase {
@@ -155,7 +156,8 @@ TEST(Documents, Refusals) {
         {"a: 1\n---\n---\nb: 1\n", set, {"1", "a"},
          "nem támogatott YAML-szerkezet: 1 (3. sor): üres dokumentum, kézzel töltsd ki", &ErrUnsupported},
         {"text\n", set, {"x"},
-         "az útvonal nem skalár levélre mutat: a fájl gyökere (1. sor): skalár érték, nem szekció, nem tehető alá kulcs",
+         "az útvonal nem skalár levélre mutat: a fájl gyökere (1. sor): a fájl egyetlen skalár értékből áll, kulccsal "
+         "nem címezhető (üres kulcsot a parancssor nem fogad el)",
          &ErrNotScalar},
         {"- a\n", set, {"x"},
          "az útvonal nem skalár levélre mutat: x (1. sor): a szülő lista, az elemét indexszel kell címezni (0, 1, 2…)",
