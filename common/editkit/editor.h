@@ -55,6 +55,7 @@ struct Found {
     std::string Tag;
     LineNo Line = 0;
     bool ViaAlias = false;  // an alias lies on the way
+    bool Documents = false;  // the list of a file's documents (KindSeq), not a list of the content
 };
 
 // A literal given in JSON syntax, written as the value it denotes.
@@ -72,13 +73,17 @@ using Value = std::variant<std::string, int64_t, uint64_t, double, bool, Raw, st
 template <class D>
 struct Edit {
     Edit() = default;
-    Edit(D r, bool rm = false, std::string n = {}) : result(std::move(r)), removed(rm), note(std::move(n)) {}
+    Edit(D r, bool rm = false, std::string n = {}, std::vector<Path> also = {})
+        : result(std::move(r)), removed(rm), note(std::move(n)), alsoChanged(std::move(also)) {}
 
     D result;
     bool removed = false;
     // How the value had to be written otherwise than asked, for the report
     // (e.g. a string in another form); empty when there is nothing to say.
     std::string note;
+    // Other paths whose value changes with the edit (a format whose aliases
+    // show one node under several paths).
+    std::vector<Path> alsoChanged;
 };
 
 // Whether a content is parsed for reading only or for an edit as well; an edit

@@ -194,20 +194,15 @@ errs::Error yamlErr(const errs::Error& err) {
 }
 
 errs::Result<Root> parseRoot(std::string_view body, bool viewBody) {
-    bool second = false;
-    auto tree = readDocument(body, &second, viewBody);
+    auto tree = readStream(body, viewBody);
     if (!tree.ok()) return yamlErr(tree.error());
     Root r{std::move(tree).value(), nullptr};
-    if (!r.tree.document) return r;
-    if (second) return errs::Errorf("%w: több dokumentumos fájl (---)", ErrUnsupported);
     const Node* c = r.tree.content();
     if (!c) return r;
-    if (c->isMap()) {
-        r.root = c;
-        return r;
-    }
+    // A document that is only `---`, for instance, has no root.
     if (c->isEmptyValue() && c->anchor().empty()) return r;
-    return errs::Errorf("a fájl gyökere nem map, hanem %s", kindName(c));
+    r.root = c;
+    return r;
 }
 
 errs::Result<Doc> parse(std::string_view data) {

@@ -60,7 +60,9 @@ struct Doc {
     std::string eol;        // the line break of every line the editor writes
     Lines lines;
     Tree tree;
-    const Node* root = nullptr;  // the root mapping; null for an empty document
+    // The root: a mapping, a list or a scalar; a stream of several documents
+    // is the list of their contents (marked stream). Null for an empty text.
+    const Node* root = nullptr;
     int unit = 2;     // indentation step of nested block mappings
     int seqUnit = 2;  // indentation of a block list's dash relative to its key
 
@@ -72,7 +74,7 @@ struct Doc {
     size_t offsetOf(const Node* n) const;
 };
 
-// A parsed root: the tree that owns it and the root mapping (null for none).
+// A parsed root: the tree that owns it and the root (null for none).
 struct Root {
     Tree tree;
     const Node* root = nullptr;
@@ -81,7 +83,7 @@ struct Root {
 // Accepts or refuses a whole text and prepares it. The Doc refers into the
 // text, which must outlive it.
 errs::Result<Doc> parse(std::string_view data);
-// Parses a body (no byte-order mark) and picks its root mapping.
+// Parses a body (no byte-order mark) and picks its root.
 // With viewBody, the tree may refer into the body, which must then outlive it.
 errs::Result<Root> parseRoot(std::string_view body, bool viewBody = false);
 

@@ -126,7 +126,7 @@ errs::Result<Document::Edit> Document::edited(errs::Result<Outcome> o) const {
     s->content = std::move(o.value().content);
     s->probes = std::move(o.value().probes);
     s->secret = s_->secret;
-    return Edit{Document(std::move(s)), o.value().removed};
+    return Edit{Document(std::move(s)), o.value().removed, {}, std::move(o.value().alsoChanged)};
 }
 
 errs::Result<Document::Edit> Document::Set(const Path& path, const Value& value) const {

@@ -1,11 +1,13 @@
 // List element insertion: a new element written in the style of its
 // neighbours (dash prefix, indentation units, quoting per key).
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/flow.h"
 #include "yamlsplice/insert.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
 #include "yamlsplice/spans.h"
+#include "yamlsplice/stream.h"
 #include "yamlsplice/verify.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -22,6 +24,13 @@ errs::Error emptySeqErr(std::string_view label, int line) {
 
 errs::Result<const Node*> findSeq(const Doc& d, const Path& path, std::string_view label) {
     if (!d.root) return errs::Errorf("%w: %s: nincs ilyen lista (a fájl üres)", ErrNotScalar, label);
+    if (path.empty()) {
+        // The empty path is a root list.
+        if (isStream(d.root)) return newDocument(static_cast<int>(d.root->content().size()));
+        if (!d.root->isSeq()) return errs::Errorf("%w: %s: %s, nem lista", ErrNotScalar, location(label, d.root->line), kindName(d.root));
+        if (errs::Error err = checkSeq(d.root, label)) return err;
+        return d.root;
+    }
     const Node* list = nullptr;
     errs::Error refused = descend(d.root, path, [&](const Descent& s) -> errs::Result<Descend> {
         const Node* node = s.step.value;
@@ -227,8 +236,9 @@ Style neighborStyle(const Node* list, size_t index, const Path& rel) {
 }
 
 errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bool append, const Value& value) {
-    if (errs::Error err = checkPath(path)) return err;
-    std::string label = joinPath(path);
+    if (!path.empty() || !d.root)
+        if (errs::Error err = checkPath(path)) return err;
+    std::string label = path.empty() ? std::string(rootLabel) : joinPath(path);
     auto found = findSeq(d, path, label);
     if (!found.ok()) return found.error();
     const Node* list = found.value();
@@ -246,12 +256,15 @@ errs::Result<Outcome> insertOn(const Doc& d, const Path& path, int64_t index, bo
     expectInsert(expected, path, index, tree(expected, elem.value(), list->flow));
     Path at = path;
     at.push_back(std::to_string(index));
-    return proven(d, std::move(out), expected, label, false, {Probe{path}, Probe{std::move(at)}});
+    auto o = proven(d, std::move(out), expected, label, false, {Probe{path}, Probe{at}});
+    if (o.ok()) o.value().alsoChanged = aliasPaths(d.root, at);
+    return o;
 }
 
 errs::Result<std::string> Insert(std::string_view data, const Path& path, int64_t at, bool append,
                                  const Value& value) {
-    if (errs::Error err = checkPath(path)) return err;
+    if (!path.empty())
+        if (errs::Error err = checkPath(path)) return err;
     auto parsed = parse(data);
     if (!parsed.ok()) return parsed.error();
     auto o = insertOn(parsed.value(), path, at, append, value);

@@ -35,7 +35,7 @@ errs::Result<std::vector<Leaf>> settableLeaves(std::string_view data) {
     if (!parsed.ok()) return parsed.error();
     const Doc& d = parsed.value();
     std::vector<Leaf> out;
-    if (!d.root) return out;
+    if (!d.root || !d.root->isMap()) return out;
     std::vector<Frame> stack;
     open(d.root, {}, &stack);
     while (!stack.empty()) {

@@ -119,7 +119,10 @@ struct Frame {
 
 class Matcher {
 public:
-    Matcher(const TNode* expected, std::vector<Probe>* probes) : expected_(expected), probes_(probes) {}
+    Matcher(const TNode* expected, std::vector<Probe>* probes)
+        : expected_(expected),
+          probes_(probes),
+          stream_(expected->kind == NodeKind::Sequence && expected->node && expected->node->stream) {}
 
     Match run(std::string_view body) {
         Parser parser(body);
@@ -131,14 +134,26 @@ public:
             if (!ev.next(parser)) return Match::invalid;
             switch (ev.e.type) {
                 case YAML_STREAM_END_EVENT:
+                    if (stream_ && started) {
+                        close();  // the documents' list
+                        return differs_ ? Match::differs : Match::same;
+                    }
                     if (started) return Match::invalid;
                     return equalTree(expected_, nullptr) ? Match::same : Match::differs;
                 case YAML_DOCUMENT_START_EVENT:
+                    if (stream_) {
+                        // Every document of a stream is an element of one list;
+                        // anchors hold within their own document.
+                        anchors_.clear();
+                        if (!started) openDocuments();
+                        started = true;
+                        break;
+                    }
                     started = true;
                     depth_ = 1;
                     break;
                 case YAML_DOCUMENT_END_EVENT:
-                    done = true;
+                    if (!stream_) done = true;
                     break;
                 case YAML_SCALAR_EVENT:
                 case YAML_ALIAS_EVENT:
@@ -154,31 +169,44 @@ public:
                     break;
             }
         }
-        // A second document, or a fault on the way to it, refuses the text.
+        // A fault on the way to a second document refuses the text; a valid
+        // stream of several documents is another text than one document.
         if (!ev.next(parser)) return Match::invalid;
-        if (ev.e.type == YAML_DOCUMENT_START_EVENT) return Match::invalid;
+        if (ev.e.type == YAML_DOCUMENT_START_EVENT) return parseRoot(body).ok() ? Match::differs : Match::invalid;
         if (!rootSeen_ && !equalTree(expected_, nullptr)) differs_ = true;
         return differs_ ? Match::differs : Match::same;
     }
 
 private:
+    // The list that stands for a stream's documents, as the reader makes it.
+    void openDocuments() {
+        depth_ = 1;
+        Head h;
+        h.kind = NodeKind::Sequence;
+        h.tag = tagText(TagId::Seq);
+        nodeHead(h);
+    }
+
     // One node event; false when the text is refused.
     bool node(const yaml_event_t& e) {
         Head h;
         headOf(e, h);
+        return nodeHead(h);
+    }
+
+    bool nodeHead(const Head& h) {
         if (h.kind == NodeKind::Alias && !anchors_.count(std::string(h.value))) return false;
         const bool collection = h.kind == NodeKind::Sequence || h.kind == NodeKind::Mapping;
         if (collection && depth_ > static_cast<size_t>(maxDepth)) return false;
-        if (depth_ == 1) {
-            // The document's content: the root mapping, an empty value that
-            // stands for no root, or a refusal.
+        if (depth_ == 1 && !stream_) {
+            // The document's content: the root, or an empty value that
+            // stands for no root.
             rootSeen_ = true;
             if (h.kind == NodeKind::Scalar && h.anchor.empty() && h.value.empty() && !h.tagged &&
                 h.tag == "!!null" && h.style == YAML_PLAIN_SCALAR_STYLE) {
                 if (!equalTree(expected_, nullptr)) differs_ = true;
                 return true;
             }
-            if (h.kind != NodeKind::Mapping) return false;
         }
         if (h.kind == NodeKind::Scalar && !h.anchor.empty()) anchors_.insert(std::string(h.anchor));
         if (collection) ++depth_;
@@ -221,7 +249,9 @@ private:
             return;
         }
         if (e->target) {
-            if (h.kind != NodeKind::Scalar || !h.anchor.empty() || !sameScalarValue(h, e->want)) differs_ = true;
+            if (h.kind != NodeKind::Scalar || h.anchor != e->anchor || !sameScalarValue(h, e->want) ||
+                (!e->tag.empty() && h.tag != e->tag))
+                differs_ = true;
             return;
         }
         if (!sameHead(e->kind, e->tag, e->value, e->anchor, e->flow, h)) {
@@ -264,8 +294,19 @@ private:
             child->atEnd = 0;
         }
         if (frames_.empty()) {
-            // The root lies on every path.
+            // The root lies on every path and is the end of the empty one.
             if (child) child->onPath = (1u << probes_->size()) - 1;
+            for (Probe& p : *probes_) {
+                if (!p.path.empty()) continue;
+                p.seen.found = true;
+                p.seen.kind = h.kind;
+                p.seen.line = h.line;
+                p.seen.tag = std::string(h.tag);
+                if (h.kind == NodeKind::Scalar) p.seen.value = std::string(h.value);
+            }
+            if (child)
+                for (size_t i = 0; i < probes_->size(); ++i)
+                    if ((*probes_)[i].path.empty()) child->atEnd |= 1u << i;
             return;
         }
         Frame& f = frames_.back();
@@ -319,6 +360,7 @@ private:
     size_t depth_ = 0;  // the document and the open collections
     bool differs_ = false;
     bool rootSeen_ = false;
+    bool stream_ = false;  // the expected tree is a stream of several documents
 };
 
 }  // namespace

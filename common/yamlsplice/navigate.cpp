@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "editkit/keypath.h"
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/flow.h"
+#include "yamlsplice/stream.h"
 
 namespace yamlsplice {
 
@@ -50,10 +52,7 @@ errs::Error checkMap(const Node* m, std::string_view label) {
     int line = m->line;
     if (m->flow && !flowEditable(m))
         return refuse("flow-stílusú map ({...}), kézzel írd át blokk-stílusra", label, line);
-    if (!m->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (m->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
-    for (size_t i = 0; i + 1 < m->content().size(); i += 2)
-        if (m->content()[i]->tag() == "!!merge") return refuse("összefésülő kulcsot (<<) tartalmaz", label, line);
+    // Anchors, tags and merge keys stay as they are; the mapping's own keys are edited.
     if (m->content().empty() && !m->flow) return refuse("üres map", label, line);
     return {};
 }
@@ -61,9 +60,7 @@ errs::Error checkMap(const Node* m, std::string_view label) {
 errs::Error checkPair(const Node* k, const Node* v, std::string_view label) {
     int line = k->line;
     if (!k->anchor().empty() || k->tagged) return refuse("a kulcs horgonyt vagy explicit taget visel", label, line);
-    if (v->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
-    if (!v->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (v->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    if (v->kind == NodeKind::Alias) return aliasRefused(v, label, line);
     return {};
 }
 
@@ -71,21 +68,17 @@ errs::Error checkSeq(const Node* s, std::string_view label) {
     int line = s->line;
     if (s->flow && !flowEditable(s))
         return refuse("flow-stílusú lista ([...]), kézzel írd át blokk-stílusra", label, line);
-    if (!s->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (s->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
     return {};
 }
 
 errs::Error checkElem(const Node* e, std::string_view label) {
-    int line = e->line;
-    if (e->kind == NodeKind::Alias) return refuse("alias (*) értékű", label, line);
-    if (!e->anchor().empty()) return refuse("horgonyt (&) visel", label, line);
-    if (e->tagged) return refuse("explicit taggel (!) rendelkezik", label, line);
+    if (e->kind == NodeKind::Alias) return aliasRefused(e, label, e->line);
     return {};
 }
 
 errs::Result<const Node*> seqElem(const Node* s, std::string_view segment, std::string_view parentLabel,
                                   std::string_view ownLabel) {
+    if (isStream(s)) return documentAt(s, segment, ownLabel);
     if (errs::Error err = checkSeq(s, parentLabel)) return err;
     int64_t i = 0;
     bool digitsOnly = !segment.empty() && segment.find_first_not_of("0123456789") == std::string_view::npos;
@@ -110,6 +103,10 @@ errs::Result<Step> stepDown(const Node* container, std::string_view segment, std
         if (!e.ok()) return e.error();
         return Step{nullptr, e.value(), e.value()->line};
     }
+    if (!container->isMap() && parentLabel == rootLabel) return belowRootScalar(container->line);
+    if (!container->isMap())
+        return errs::Errorf("%w: %s: skalár érték, nem szekció, nem tehető alá kulcs", ErrNotScalar,
+                            location(parentLabel, container->line));
     if (errs::Error err = checkMap(container, parentLabel)) return err;
     auto found = lookup(container, segment, ownLabel);
     if (!found.ok()) return found.error();

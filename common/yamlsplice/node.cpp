@@ -334,7 +334,55 @@ errs::Result<Tree> read(std::string_view body, bool* second, bool viewBody) {
     return std::move(b.tree);
 }
 
+// Every document into one tree: the documents' contents gather in a list
+// made for them, opened before the first document's content.
+errs::Result<Tree> readAll(std::string_view body, bool viewBody) {
+    Parser parser(body);
+    if (!parser.ok) return ErrParserFault;
+    Builder b;
+    if (viewBody) b.body = body;
+    Node* list = nullptr;
+    Event ev;
+    for (;;) {
+        if (!ev.next(parser)) return parserError(parser.p);
+        const yaml_event_t& e = ev.e;
+        if (e.type == YAML_STREAM_END_EVENT) break;
+        if (e.type == YAML_DOCUMENT_START_EVENT) {
+            b.anchors.clear();
+            if (list) continue;
+            Node& d = b.add(NodeKind::Document, e.start_mark, nullptr);
+            b.tree.document = &d;
+            b.open();
+            list = &b.add(NodeKind::Sequence, e.start_mark, nullptr);
+            list->setTag(TagId::Seq);
+            list->stream = true;
+            b.open();
+            continue;
+        }
+        if (e.type == YAML_DOCUMENT_END_EVENT) continue;
+        bool done = false;
+        if (errs::Error err = b.take(e, &done)) return err;
+    }
+    if (!list) return std::move(b.tree);
+    while (b.depth() > 0) b.close();
+    b.resolveAliases();
+    // One document is its own content.
+    const Node* docs = b.tree.content();
+    if (docs->content().size() == 1) b.tree.document->setChildren(docs->content()[0], 1);
+    return std::move(b.tree);
+}
+
 }  // namespace
+
+errs::Result<Tree> readStream(std::string_view body, bool viewBody) {
+    try {
+        return readAll(body, viewBody);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return ErrParserFault;
+    }
+}
 
 errs::Result<Tree> readDocument(std::string_view body, bool* second, bool viewBody) {
     try {

@@ -93,6 +93,7 @@ public:
     bool literal : 1 = false;  // |
     bool folded : 1 = false;   // >
     bool flow : 1 = false;     // [...] or {...}
+    bool stream : 1 = false;   // the list of a stream's documents, made by the reader
 
 private:
     bool ext_ : 1 = false;
@@ -194,5 +195,9 @@ struct ParserMessage {};
 // follows. Errors: a ParserMessage record, ErrTooDeep or ErrParserFault.
 // With viewBody, the tree may refer into the body, which must then outlive it.
 errs::Result<Tree> readDocument(std::string_view body, bool* second = nullptr, bool viewBody = false);
+// Reads every document of a text. One document reads as readDocument gives
+// it; several become one list of their contents, marked stream, as the
+// document's content. Anchors hold within their own document.
+errs::Result<Tree> readStream(std::string_view body, bool viewBody = false);
 
 }  // namespace yamlsplice

@@ -120,7 +120,7 @@ std::string singleQuote(std::string_view s) {
 
 // The value of "k: <text>" when it is a one-entry mapping of a scalar.
 const Node* onlyValue(const Root& r) {
-    if (!r.root || r.root->content().size() != 2) return nullptr;
+    if (!r.root || !r.root->isMap() || r.root->content().size() != 2) return nullptr;
     const Node* v = r.root->content()[1];
     return v->isScalar() ? v : nullptr;
 }
@@ -269,7 +269,7 @@ errs::Result<std::string> renderKey(std::string_view k) {
     if (!r.ok()) return errs::Errorf("a kulcs nem írható ki: %s", k);
     std::string text = r.value() + ": x\n";
     auto p = parseRoot(text);
-    if (!p.ok() || !p.value().root || p.value().root->content().size() != 2 ||
+    if (!p.ok() || !p.value().root || !p.value().root->isMap() || p.value().root->content().size() != 2 ||
         !p.value().root->content()[0]->isScalar() || p.value().root->content()[0]->value() != k)
         return errs::Errorf("a kulcs nem írható ki: %s", k);
     return r;

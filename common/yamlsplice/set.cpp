@@ -1,12 +1,14 @@
 #include "yamlsplice/set.h"
 
 #include "editkit/keypath.h"
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/flow.h"
 #include "yamlsplice/literal.h"
 #include "yamlsplice/render.h"
 #include "yamlsplice/spans.h"
+#include "yamlsplice/stream.h"
 #include "yamlsplice/verify.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -23,6 +25,8 @@ errs::Result<std::optional<Edit>> replaceScalar(const Doc& d, std::string_view l
     }
     if (value->isScalar() && !value->isEmptyValue()) {
         if (sameValue(value, v)) return std::optional<Edit>();
+        if (value->tagged)
+            if (errs::Error err = checkTagFits(value, v, where)) return err;
         Span span;
         if (!(inFlow ? flowScalarSpan(d, value, &span) : wholeScalarSpan(d, value, &span)))
             return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
@@ -104,6 +108,8 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
         return std::optional<Edit>(std::move(e).value());
     };
     if (!d.root) return inserted(insertBlock(d, static_cast<long>(d.lines.size()) - 1, 0, path, v, label));
+    // A root scalar is addressed by the empty path.
+    if (path.empty()) return replaceScalar(d, rootLabel, d.root, d.root, v);
     const Node* cur = d.root;
     std::string parent(rootLabel);
     for (size_t i = 0; i < path.size(); ++i) {
@@ -115,6 +121,7 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
         const Node* key = step.value().key;
         const Node* value = step.value().value;
         if (cur->isSeq()) {
+            if (isStream(cur) && value->isEmptyValue()) return emptyDocument(own, value->line);
             if (value->isEmptyValue())
                 return errs::Errorf("%w: %s: üres listaelem (-), kézzel töltsd ki", ErrUnsupported,
                                     location(own, value->line));
@@ -145,8 +152,10 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
 }
 
 errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value) {
-    if (errs::Error err = checkPath(path)) return err;
-    std::string label = joinPath(path);
+    const bool rootScalar = path.empty() && d.root && d.root->isScalar();
+    if (!rootScalar)
+        if (errs::Error err = checkPath(path)) return err;
+    std::string label = rootScalar ? std::string(rootLabel) : joinPath(path);
     auto v = normalize(value);
     if (!v.ok()) return errs::Errorf("%s: %w", label, v.error());
     auto plan = planSet(d, path, v.value());
@@ -157,11 +166,15 @@ errs::Result<Outcome> setOn(const Doc& d, const Path& path, const Value& value) 
     if (std::string_view(out).substr(d.bom.size()) == d.body) return Outcome{};
     TTree expected = toTree(d.root);
     expectSet(expected, path, v.value());
-    return proven(d, std::move(out), expected, label, false, {Probe{path}});
+    auto o = proven(d, std::move(out), expected, label, false, {Probe{path}});
+    if (o.ok()) o.value().alsoChanged = aliasPaths(d.root, path);
+    return o;
 }
 
 errs::Result<std::string> Set(std::string_view data, const Path& path, const Value& value) {
-    if (errs::Error err = checkPath(path)) return err;
+    // The empty path is checked against the root once it is parsed.
+    if (!path.empty())
+        if (errs::Error err = checkPath(path)) return err;
     auto v = normalize(value);
     if (!v.ok()) return errs::Errorf("%s: %w", joinPath(path), v.error());
     auto parsed = parse(data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
 
@@ -36,6 +37,10 @@ bool scalarSpan(const Doc& d, const Node* n, Span* out) {
     if (!l) return false;
     long d0 = runeColToByte(l->text, n->column() - 1);
     if (d0 < 0 || static_cast<size_t>(d0) >= l->text.size()) return false;
+    // The anchor and the tag stay; the span is the value after them.
+    if (!n->anchor().empty() || n->tagged)
+        d0 += static_cast<long>(propertiesWidth(l->text.substr(static_cast<size_t>(d0))));
+    if (static_cast<size_t>(d0) >= l->text.size()) return false;
     std::string_view t = l->text.substr(static_cast<size_t>(d0));
     size_t len = 0;
     if (n->doubleQuoted) {

@@ -2,10 +2,12 @@
 // empties as long as nothing else would be lost with them.
 #include <algorithm>
 
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/blockscalar.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/flow.h"
 #include "yamlsplice/spans.h"
+#include "yamlsplice/stream.h"
 #include "yamlsplice/verify.h"
 #include "yamlsplice/yamlsplice.h"
 
@@ -101,10 +103,16 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     bool missing = false;
     errs::Error refused = descend(d.root, path, [&](const Descent& s) -> errs::Result<Descend> {
         const Node* node = s.step.value;
+        if (isStream(s.container) && s.last) return wholeDocument(s.label, s.step.line);
         if (s.container->isSeq() && !s.container->flow && s.last)
             return errs::Errorf("%w: %s: listaelem; listaelemet nem törlök, csak az elem map-jének kulcsát",
                                 ErrNotScalar, location(s.label, s.step.line));
         if (!node) {
+            // A key that only a merge key gives is deleted at its anchored original.
+            if (const Node* from = mergedFrom(s.container, path[steps.size()]))
+                return errs::Errorf(
+                    "%w: %s: a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (%d. sor) töröld",
+                    ErrUnsupported, location(s.label, s.container->line), from->line);
             missing = true;
             return Descend::stop;
         }
@@ -128,6 +136,8 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     std::string where = location(label, k->line);
     if (!v->isScalar())
         return errs::Errorf("%w: %s: %s, csak skalár levél törölhető", ErrNotScalar, where, kindName(v));
+    // Its aliases would be left without it.
+    if (!v->anchor().empty()) return errs::Errorf("%w: %s: horgonyt (&) visel", ErrUnsupported, where);
     // The entry's lines run from its key to the end of its value's text.
     const long valueEnd = valueLastLine(d, k, v);
     if (valueEnd < 0) {
@@ -141,7 +151,8 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
                                 ErrUnsupported, where);
         return errs::Errorf("%w: %s: a kulcs nem a sor elején áll", ErrUnsupported, where);
     }
-    if (j > 0 && steps[j - 1].seq && entries(steps[j].m) == 1)
+    // A document may be emptied: the proof checks that it stays a document.
+    if (j > 0 && steps[j - 1].seq && !isStream(steps[j - 1].m) && entries(steps[j].m) == 1)
         return errs::Errorf("%w: %s: a listaelem egyetlen kulcsa; törlése után üres elem (-) maradna", ErrUnsupported,
                             where);
 
@@ -168,7 +179,9 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
     std::string out = d.apply(start, ll.full, "");
     TTree expected = toTree(d.root);
     expectUnset(expected, path, j);
-    return proven(d, std::move(out), expected, label, true);
+    auto o = proven(d, std::move(out), expected, label, true);
+    if (o.ok()) o.value().alsoChanged = aliasPaths(d.root, path);
+    return o;
 }
 
 errs::Result<UnsetResult> Unset(std::string_view data, const Path& path) {

@@ -96,7 +96,8 @@ bool equalTree(const TNode* expected, const Node* actual) {
         }
         const TNode* e = it.e;
         if (e->target) {
-            if (!a->isScalar() || !a->anchor().empty() || !sameValue(a, e->want)) return false;
+            if (!a->isScalar() || a->anchor() != e->anchor || !sameValue(a, e->want)) return false;
+            if (!e->tag.empty() && a->tag() != e->tag) return false;
             continue;
         }
         if (!sameHead(e->kind, e->tag, e->value, e->anchor, e->flow, a)) return false;
@@ -148,7 +149,25 @@ TSlot* child(TTree& t, TNode* n, std::string_view segment) {
 
 }  // namespace
 
+namespace {
+
+// A target for the value that takes the place of a node: a scalar set in
+// place keeps its anchor and explicit tag.
+TNode* replacing(TTree& t, TNode* old, const Generic& want) {
+    TNode* n = t.targetFor(want);
+    n->anchor = old->anchor;
+    if (old->node && old->node->tagged) n->tag = old->tag;
+    return n;
+}
+
+}  // namespace
+
 void expectSet(TTree& t, const Path& path, const Generic& want) {
+    if (path.empty()) {
+        // A root scalar.
+        t.root = replacing(t, t.root, want);
+        return;
+    }
     TNode* cur = t.root;
     for (size_t i = 0; i < path.size(); ++i) {
         bool last = i + 1 == path.size();
@@ -156,7 +175,7 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
             TSlot* slot = child(t, cur, path[i]);
             if (!slot) return;
             if (last) {
-                *slot = t.targetFor(want);
+                *slot = replacing(t, t.at(*slot), want);
                 return;
             }
             cur = t.at(*slot);
@@ -176,7 +195,7 @@ void expectSet(TTree& t, const Path& path, const Generic& want) {
                 continue;
             }
             if (last) {
-                *slot = t.targetFor(want);
+                *slot = replacing(t, t.at(*slot), want);
                 return;
             }
             const NodeKind k = t.at(*slot)->kind;

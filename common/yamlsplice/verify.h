@@ -41,7 +41,9 @@ struct TNode {
     std::vector<TSlot> content;  // valid once expanded
     const Node* node = nullptr;  // the parsed node it was made from
     bool expanded = false;
-    bool target = false;  // stands for any scalar that decodes to want
+    // Stands for any scalar that decodes to want, with the anchor, and the
+    // tag unless empty.
+    bool target = false;
     Generic want;
 };
 
@@ -115,6 +117,8 @@ struct Outcome {
     std::unique_ptr<std::string> content;
     std::vector<Probe> probes;
     bool removed = false;
+    // Other paths whose value changes with the edit (aliases, merge keys).
+    std::vector<Path> alsoChanged;
 };
 
 // Set, Unset and Insert on a document already parsed. Set probes the

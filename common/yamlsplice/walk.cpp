@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "editkit/keypath.h"
+#include "yamlsplice/anchors.h"
 #include "yamlsplice/errors.h"
 #include "yamlsplice/leaves.h"
 
@@ -60,7 +61,8 @@ public:
             size_t expansion = 0;  // endExpansion: which one
         };
         std::vector<Frame> stack;
-        stack.push_back({root, {}, 0, 0});
+        // A root scalar is a leaf of its own line.
+        stack.push_back({root, {}, root && root->isScalar() ? root->line : 0, 0});
         while (!stack.empty()) {
             Frame f = std::move(stack.back());
             stack.pop_back();
@@ -232,7 +234,7 @@ errs::Result<Found> lookupPath(const Node* root, const Path& path, KeyIndex* ind
     Found none;
     if (!root) return none;
     const Node* cur = root;
-    int line = 0;
+    int line = root->isScalar() ? root->line : 0;
     bool viaAlias = false;
     auto follow = [&](const Node* n) {
         viaAlias = viaAlias || (n && n->kind == NodeKind::Alias);
@@ -248,7 +250,13 @@ errs::Result<Found> lookupPath(const Node* root, const Path& path, KeyIndex* ind
             line = cur->line;
         } else if (cur->isMap()) {
             KeyIndex::Hit h = index ? index->find(cur, seg) : scanMembers(cur, seg);
-            if (!h.key) return none;
+            if (!h.key) {
+                // A key that a merge key (<<) gives.
+                const Node* from = mergedFrom(cur, seg);
+                if (!from) return none;
+                h = scanMembers(from, seg);
+                viaAlias = true;
+            }
             // Named as a user types the key, so that it can be given back.
             if (h.second)
                 return errs::Errorf("%w: %s kétszer szerepel (%d. és %d. sor)", ErrDuplicate,
@@ -275,6 +283,7 @@ errs::Result<Found> lookupPath(const Node* root, const Path& path, KeyIndex* ind
     }
     f.Line = line;
     f.ViaAlias = viaAlias;
+    f.Documents = cur->stream;
     return f;
 }
 

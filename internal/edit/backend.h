@@ -28,6 +28,7 @@ struct Edited {
     ModelPtr model;
     bool removed = false;
     std::string note;  // the editor's note on how the value was written
+    std::vector<KeyPath> alsoChanged = {};  // other paths whose value changes with it (aliases)
 };
 
 // One content parsed once by its editor. Every read and edit of a command

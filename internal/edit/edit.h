@@ -114,6 +114,7 @@ struct Result {
     std::string Note;
     std::optional<KeyPath> Elem;  // path of a new list element
     bool Changed = false;
+    std::vector<KeyPath> AlsoChanged;  // other paths whose value changes with it (aliases, merge keys)
     std::string_view Out;   // the complete new content, owned by after
     ModelPtr after;         // the model of the new content
     bool numeric = false;   // JSON: integers and floats are one number type

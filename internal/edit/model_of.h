@@ -69,7 +69,7 @@ private:
             return e.error();
         }
         return Edited{std::make_shared<ModelOf>(std::move(e.value().result), format_), e.value().removed,
-                      std::move(e.value().note)};
+                      std::move(e.value().note), std::move(e.value().alsoChanged)};
     }
 
     E doc_;

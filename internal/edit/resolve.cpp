@@ -38,7 +38,8 @@ public:
                 seq = it->second;
             } else {
                 auto n = d_.model->Lookup(prefix);
-                seq = n.ok() && n.value().Kind == KindSeq;
+                // A short key stays unique across a file's documents, not within one of them.
+                seq = n.ok() && n.value().Kind == KindSeq && !n.value().Documents;
                 cache_.emplace(std::move(prefix), seq);
             }
             if (seq) return true;

@@ -82,6 +82,7 @@ errs::Result<Result> Set(const Doc& d, std::string_view key, std::string_view te
     r.target = t.value();
     r.Old = o;
     r.Note = std::move(out.value().note);
+    r.AlsoChanged = std::move(out.value().alsoChanged);
     r.setOut(std::move(out.value().model));
     r.numeric = d.jsonNumbers();
     r.Changed = r.Out != d.Data;
@@ -119,6 +120,7 @@ errs::Result<Result> addElem(const Doc& d, std::string_view key, std::string_vie
     Result r;
     r.target = t.value();
     r.Old = old.value();
+    r.AlsoChanged = std::move(out.value().alsoChanged);
     r.setOut(std::move(out.value().model));
     r.Changed = r.Out != d.Data;
     r.numeric = d.jsonNumbers();
@@ -155,6 +157,7 @@ errs::Result<Result> Unset(const Doc& d, std::string_view key) {
     r.Old = old.value();
     r.Line = old.value().Line;
     r.Removed = out.value().removed;
+    r.AlsoChanged = std::move(out.value().alsoChanged);
     r.setOut(std::move(out.value().model));
     r.Changed = r.Removed && r.Out != d.Data;
     return r;

@@ -44,8 +44,8 @@ TEST(Dispatch, HelpAndVersion) {
 TEST(Dispatch, UsageTextShape) {
     std::string u = brix::usage();
     EXPECT_EQ(u.rfind("brix 0.5.3 – kommentmegőrző YAML-, JSON-, TOML- és INI-szerkesztő\n\n", 0), 0u);
-    for (const char* heading : {"\nHasználat:\n", "\nFormátum:\n", "\nListaelem (append, insert):\n", "\nTOML:\n",
-                                "\nINI:\n", "\nKulcs:\n", "\nKapcsolók:\n"})
+    for (const char* heading : {"\nHasználat:\n", "\nFormátum:\n", "\nListaelem (append, insert):\n", "\nYAML:\n",
+                                "\nTOML:\n", "\nINI:\n", "\nKulcs:\n", "\nKapcsolók:\n"})
         EXPECT_NE(u.find(heading), std::string::npos) << heading;
     const std::string closing = "\n\nKilépési kód: 0 rendben, 1 hiba, 2 használati hiba.\n";
     ASSERT_GE(u.size(), closing.size());

@@ -355,6 +355,11 @@ TEST_F(Tools, NoResultShowsASecretValue) {
          {R"("key": "plain", "value": "y")"},
          {"hunter2", "K9ey"},
          {}},
+        // The same in the second document of a file.
+        {"d.yaml", "plain: x\n---\npassword: &pw S3cr\ncopy: *pw\nplain: x\n",
+         {R"("key": "1.plain", "value": "y")", R"("key": "0.plain", "value": "y")"},
+         {"S3cr"},
+         {}},
         // Names split over two levels; multi-line values inside inline tables.
         {"n.toml",
          "api.key = \"sk-live-123\"\ndb = { password = \"\"\"hunter \\\n  tw0\"\"\", user = \"bob\" }\n"
@@ -434,6 +439,10 @@ TEST_F(Tools, HiddenValuesKeepTheirSurroundings) {
               "password  ***  1. sor\ncopy      ***  2. sor\n");
     EXPECT_EQ(call(&brix::handlers::get, "{\"file\": " + q(alias) + ", \"key\": \"copy\"}").text,
               "copy = *** (2. sor, !!str)");
+    // Each document of a file is addressed by its index.
+    const std::string docs = file("docs.yaml", "name: a\n---\npassword: &pw hunter2\ncopy: *pw\n");
+    EXPECT_EQ(call(&brix::handlers::list, "{\"file\": " + q(docs) + "}").text,
+              "0.name      a    1. sor\n1.password  ***  3. sor\n1.copy      ***  4. sor\n");
 
     const std::string url = file("url.json", "{\"db_url\": \"postgres://bob:hunter2@db.local/app\"}\n");
     EXPECT_EQ(call(&brix::handlers::list, "{\"file\": " + q(url) + "}").text,

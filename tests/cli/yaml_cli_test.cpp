@@ -107,6 +107,10 @@ TEST(YamlCli, FlowCollectionsAreEdited) {
 }
 
 TEST(YamlCli, RefusalsLeaveTheFileAlone) {
+    const std::string notScalarHint =
+        "\n(csak egyetlen érték írható vagy törölhető; meglévő listához elemet az append fűz, adott indexre az "
+        "insert szúr be (json=true mellett objektum is); egy szekció vagy lista alatti leveleket a get listázza, a "
+        "listaelemet indexszel kell címezni, pl. lista.0)";
     struct Case {
         std::string name, content;
         std::vector<std::string> args;
@@ -115,9 +119,18 @@ TEST(YamlCli, RefusalsLeaveTheFileAlone) {
     const Case cases[] = {
         {"flow.yaml", "a: {x: !!int 1}\nb: 2\n", {"set", "a.x", "2"},
          "nem támogatott YAML-szerkezet: a (1. sor): flow-stílusú map ({...}), kézzel írd át blokk-stílusra"},
-        {"multi.yaml", "a: 1\n---\nb: 2\n", {"set", "a", "2"},
-         "nem támogatott YAML-szerkezet: több dokumentumos fájl (---)"},
-        {"seq.yaml", "- 1\n- 2\n", {"set", "a", "1"}, "a fájl gyökere nem map, hanem lista"},
+        {"multi.yaml", "a: 1\n---\nb: 2\n", {"set", "c", "2"},
+         "az útvonal nem skalár levélre mutat: c (1. sor): a fájl több dokumentumból áll (---), a kulcs első tagja a "
+         "dokumentum indexe (0, 1, 2…)" + notScalarHint},
+        {"seq.yaml", "- 1\n- 2\n", {"set", "a", "1"},
+         "az útvonal nem skalár levélre mutat: a (1. sor): a szülő lista, az elemét indexszel kell címezni (0, 1, 2…)" +
+             notScalarHint},
+        {"scalar.yaml", "hello\n", {"set", "a", "1"},
+         "az útvonal nem skalár levélre mutat: a fájl gyökere (1. sor): a fájl egyetlen skalár értékből áll, kulccsal "
+         "nem címezhető (üres kulcsot a parancssor nem fogad el)" + notScalarHint},
+        {"alias.yaml", "base: &b\n  x: 1\nother: *b\n", {"set", "other.x", "2"},
+         "nem támogatott YAML-szerkezet: other (3. sor): alias (*) értékű; az eredetit a horgonyánál (1. sor) "
+         "módosítsd"},
         {"block.yaml", "l:\n  - a\n  -\n    |\n    x\n", {"set", "l.1", "y"},
          "nem támogatott YAML-szerkezet: l.1 (4. sor): többsoros blokk-skalár (| vagy >)"},
         {"empty.yaml", "l:\n", {"append", "l", "x"},
@@ -138,6 +151,46 @@ TEST(YamlCli, RefusalsLeaveTheFileAlone) {
         EXPECT_EQ(readFile(f), c.content) << c.name;
         EXPECT_FALSE(fileExists(f + ".bak")) << c.name;
     }
+}
+
+TEST(YamlCli, DocumentsRootListsAndAliases) {
+    TempDir dir;
+    const std::string manifests =
+        "# deployment\n"
+        "apiVersion: v1\n"
+        "metadata:\n"
+        "  name: web\n"
+        "...\n"
+        "--- # the service\n"
+        "kind: Service\n"
+        "spec:\n"
+        "  port: &p 80\n"
+        "  target: *p\n";
+    std::string f = dir.write("k8s.yaml", manifests);
+    auto r = brix({f});
+    EXPECT_EQ(r.out,
+              "0.apiVersion     v1       2. sor\n"
+              "0.metadata.name  web      4. sor\n"
+              "1.kind           Service  7. sor\n"
+              "1.spec.port      80       9. sor\n"
+              "1.spec.target    80       10. sor\n")
+        << r.err;
+    // A short key is unique across the documents.
+    r = brix({f, "set", "name", "api", "--no-backup"});
+    EXPECT_EQ(r.out, "0.metadata.name: web → api (4. sor)\n") << r.err;
+    r = brix({f, "set", "1.spec.port", "8080", "--no-backup"});
+    EXPECT_EQ(r.out, "1.spec.port: 80 → 8080 (9. sor); az alias miatt vele együtt változik: 1.spec.target\n") << r.err;
+    std::string want = manifests;
+    want.replace(want.find("web"), 3, "api");
+    want.replace(want.find("&p 80"), 5, "&p 8080");
+    EXPECT_EQ(readFile(f), want);
+
+    std::string play = dir.write("play.yml", "- hosts: all\n  become: true\n- hosts: db\n  roles:\n    - base\n");
+    r = brix({play, "set", "1.hosts", "web", "--no-backup"});
+    EXPECT_EQ(r.out, "1.hosts: db → web (3. sor)\n") << r.err;
+    r = brix({play, "append", "1.roles", "nginx", "--no-backup"});
+    EXPECT_EQ(r.out, "1.roles: hozzáfűzve: 1.roles.1 = nginx (6. sor)\n") << r.err;
+    EXPECT_EQ(readFile(play), "- hosts: all\n  become: true\n- hosts: web\n  roles:\n    - base\n    - nginx\n");
 }
 
 TEST(YamlCli, UnknownExtensionIsYaml) {

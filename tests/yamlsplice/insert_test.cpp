@@ -76,8 +76,6 @@ TEST(Insert, Refusals) {
         {"l: [a, !!str b]\n", {"l"}, 0, "x",
          "nem támogatott YAML-szerkezet: l (1. sor): flow-stílusú lista ([...]), kézzel írd át blokk-stílusra",
          &ErrUnsupported},
-        {"l: &x\n  - a\n", {"l"}, 0, "x", "nem támogatott YAML-szerkezet: l (1. sor): horgonyt (&) visel",
-         &ErrUnsupported},
         {"s:\n  k: 1\n", {"s"}, 0, "x", "az útvonal nem skalár levélre mutat: s (1. sor): szekció (map), nem lista",
          &ErrNotScalar},
         {"s: 1\n", {"s"}, 0, "x", "az útvonal nem skalár levélre mutat: s (1. sor): skalár érték, nem lista",

@@ -22,24 +22,29 @@ std::string listing(std::string_view text) {
 TEST(SettableLeaves, ListsWhatSetCanReplace) {
     EXPECT_EQ(listing("a: 1\nb:\n  c: 'x'\n  d:\ne: 1.5\n"),
               "a=1 !!int @1\nb.c=x !!str @3\nb.d= !!null @4\ne=1.5 !!float @5\n");
-    // Lists, aliases and anchors are not listed; block scalars, multi-line
-    // scalars and the members of a flow map are, unless something in the
-    // flow map carries an anchor or is an alias.
+    // Lists and aliases are not listed; anchored values, block scalars,
+    // multi-line scalars and the members of a flow map are, unless something
+    // in the flow map carries an anchor or is an alias.
     EXPECT_EQ(listing("f: {x: 1, y: [2]}\nl:\n  - 1\n  - 2\nan: &a 1\nal: *a\nb: |\n  t\nm: one\n  two\nz: ok\n"
                       "g: {v: 1, w: *a}\n"),
-              "f.x=1 !!int @1\nb=t\n !!str @7\nm=one two !!str @9\nz=ok !!str @11\n");
+              "f.x=1 !!int @1\nan=1 !!int @5\nb=t\n !!str @7\nm=one two !!str @9\nz=ok !!str @11\n");
     // A duplicated key hides both occurrences.
     EXPECT_EQ(listing("a: 1\nb: 2\na: 3\n"), "b=2 !!int @2\n");
-    // Mappings the editor refuses are skipped with everything below them.
-    EXPECT_EQ(listing("m: !!map\n  x: 1\nn:\n  <<: {y: 1}\n  z: 2\nk: v\n"), "k=v !!str @6\n");
+    // Tagged mappings and mappings with merge keys are edited for their own keys;
+    // mappings the editor refuses are skipped with everything below them.
+    EXPECT_EQ(listing("m: !!map\n  x: 1\nn:\n  <<: {y: 1}\n  z: 2\nk: v\n"), "m.x=1 !!int @2\nn.<<.y=1 !!int @4\nn.z=2 !!int @5\nk=v !!str @6\n");
+    EXPECT_EQ(listing("f: {x: 1}\ng:\n  h: 1\n"), "f.x=1 !!int @1\ng.h=1 !!int @3\n");
     EXPECT_EQ(listing(""), "");
     EXPECT_EQ(listing("# only\n"), "");
 }
 
 TEST(SettableLeaves, RefusalsOfTheWholeText) {
-    auto r = settableLeaves("- a\n");
+    auto r = settableLeaves("a: *x\n");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().text(), "a fájl gyökere nem map, hanem lista");
+    EXPECT_EQ(r.error().text().rfind("hibás YAML: line 1: unknown anchor", 0), 0u) << r.error().text();
+    // Only a root mapping has leaves Set replaces in place without an index.
+    EXPECT_EQ(listing("- a\n"), "");
+    EXPECT_EQ(listing("a: 1\n---\nb: 2\n"), "");
 }
 
 TEST(Lookup, DuplicateKeysAndChecks) {
@@ -71,16 +76,13 @@ TEST(Lookup, ElementChecks) {
     auto root = parseRoot("x: &a 1\nl:\n  - *a\n  - &b 2\n  - !!str 3\n");
     ASSERT_TRUE(root.ok());
     const Node* l = root.value().root->content()[3];
-    const char* expected[] = {
-        "nem támogatott YAML-szerkezet: l.0 (3. sor): alias (*) értékű",
-        "nem támogatott YAML-szerkezet: l.1 (4. sor): horgonyt (&) visel",
-        "nem támogatott YAML-szerkezet: l.2 (5. sor): explicit taggel (!) rendelkezik",
-    };
-    for (int i = 0; i < 3; ++i) {
-        auto e = seqElem(l, std::to_string(i), "l", "l." + std::to_string(i));
-        ASSERT_FALSE(e.ok());
-        EXPECT_EQ(e.error().text(), expected[i]);
-    }
+    auto alias = seqElem(l, "0", "l", "l.0");
+    ASSERT_FALSE(alias.ok());
+    EXPECT_EQ(alias.error().text(),
+              "nem támogatott YAML-szerkezet: l.0 (3. sor): alias (*) értékű; az eredetit a horgonyánál (1. sor) "
+              "módosítsd");
+    // Anchored and tagged elements are edited in place.
+    for (int i : {1, 2}) EXPECT_TRUE(seqElem(l, std::to_string(i), "l", "l." + std::to_string(i)).ok()) << i;
     auto big = seqElem(l, "99999999999999999999", "l", "l.x");
     ASSERT_FALSE(big.ok());
     EXPECT_TRUE(errs::Is(big.error(), ErrNotScalar));

@@ -124,13 +124,6 @@ TEST(Parse, Refusals) {
         {"\xFF\xFE" "a\0", "nem támogatott YAML-szerkezet: a fájl UTF-16 kódolású; mentsd UTF-8-ként (pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8)", true},
         {"\xFE\xFF", "nem támogatott YAML-szerkezet: a fájl UTF-16 kódolású; mentsd UTF-8-ként (pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8)", true},
         {"a: \xE9t\n", "nem támogatott YAML-szerkezet: a fájl nem érvényes UTF-8 kódolású (valószínűleg ANSI, azaz Windows-1250); mentsd UTF-8-ként (pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8) – a kódolást nem alakítom át", true},
-        {"a: 1\n---\n", "nem támogatott YAML-szerkezet: több dokumentumos fájl (---)", true},
-        {"a: 1\n---\nb: 2\n", "nem támogatott YAML-szerkezet: több dokumentumos fájl (---)", true},
-        {"- a\n", "a fájl gyökere nem map, hanem lista", false},
-        {"~\n", "a fájl gyökere nem map, hanem skalár", false},
-        {"null\n", "a fájl gyökere nem map, hanem skalár", false},
-        {"hello\n", "a fájl gyökere nem map, hanem skalár", false},
-        {"--- &a\n", "a fájl gyökere nem map, hanem skalár", false},
         {"a: *x\n", "hibás YAML: line 1: unknown anchor '…' referenced (egy *-gal kezdődő értéket idézőjelbe kell tenni, pl. '*abc')", false},
     };
     for (const auto& c : cases) {
