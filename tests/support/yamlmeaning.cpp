@@ -185,13 +185,18 @@ public:
                 n.text.assign(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length);
                 n.tag = shortTag(e.data.scalar.tag);
                 n.canon = scalarMeaning(n.tag, n.text, e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE);
+                n.style = styleOf(e.data.scalar.style);
+                n.multiline = e.start_mark.line != e.end_mark.line && n.style != '|' && n.style != '>';
+                n.anchored = e.data.scalar.anchor != nullptr;
                 return place(r_.make(std::move(n)), false, text(e.data.scalar.anchor));
             }
             case YAML_SEQUENCE_START_EVENT:
-                open(Node::Kind::Seq, e.data.sequence_start.tag, e.data.sequence_start.anchor);
+                open(Node::Kind::Seq, e.data.sequence_start.tag, e.data.sequence_start.anchor,
+                     e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE);
                 return true;
             case YAML_MAPPING_START_EVENT:
-                open(Node::Kind::Map, e.data.mapping_start.tag, e.data.mapping_start.anchor);
+                open(Node::Kind::Map, e.data.mapping_start.tag, e.data.mapping_start.anchor,
+                     e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE);
                 return true;
             case YAML_SEQUENCE_END_EVENT:
             case YAML_MAPPING_END_EVENT: {
@@ -220,9 +225,21 @@ private:
         bool haveKey = false;
     };
 
-    void open(Node::Kind kind, const yaml_char_t* tag, const yaml_char_t* anchor) {
+    static char styleOf(yaml_scalar_style_t s) {
+        switch (s) {
+            case YAML_LITERAL_SCALAR_STYLE: return '|';
+            case YAML_FOLDED_SCALAR_STYLE: return '>';
+            case YAML_SINGLE_QUOTED_SCALAR_STYLE: return '\'';
+            case YAML_DOUBLE_QUOTED_SCALAR_STYLE: return '"';
+            default: return 0;
+        }
+    }
+
+    void open(Node::Kind kind, const yaml_char_t* tag, const yaml_char_t* anchor, bool flow) {
         Node n;
         n.kind = kind;
+        n.flow = flow;
+        n.anchored = anchor != nullptr;
         n.tag = shortTag(tag);
         if (n.tag != "!!map" && n.tag != "!!seq") n.canon = n.tag;
         const char* a = text(anchor);
@@ -363,8 +380,8 @@ public:
         Node copy = *n;
         if (c_.op == Change::Op::Insert) {
             if (n->kind != Node::Kind::Seq) return nullptr;
+            if (!c_.append && (c_.at < 0 || static_cast<uint64_t>(c_.at) > n->children.size())) return nullptr;
             size_t at = c_.append ? n->children.size() : static_cast<size_t>(c_.at);
-            if (c_.at < 0 || at > n->children.size()) return nullptr;
             copy.children.insert(copy.children.begin() + static_cast<std::ptrdiff_t>(at),
                                  Child{nullptr, newScalar(nullptr), false});
             return r_.make(std::move(copy));
@@ -511,6 +528,7 @@ Reading Reading::Parse(std::string_view text) {
     yaml_parser_delete(&parser);
     if (!r.ok()) return r;
     const auto& docs = b.documents();
+    r.documents_ = docs.size();
     if (docs.size() == 1) {
         r.root_ = docs[0];
     } else if (docs.size() > 1) {

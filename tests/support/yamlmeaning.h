@@ -44,6 +44,13 @@ struct Node {
     std::string text;  // a scalar's text as decoded
     std::string tag;   // the explicit tag in short form, empty when none
     std::vector<Child> children;
+    // How it is written, for tallies by construct: a scalar's style ('|',
+    // '>', '\'', '"', or 0 for plain), a flow collection, a scalar on more
+    // than one line, an anchor.
+    char style = 0;
+    bool flow = false;
+    bool multiline = false;
+    bool anchored = false;
 };
 
 // A scalar's meaning as canon holds it: tag is the short explicit tag ("!!int",
@@ -63,6 +70,7 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     const Node* root() const { return root_; }
+    size_t documents() const { return documents_; }
     // The node the path reaches, aliases and merge keys followed; null when
     // there is none or a key on the way occurs twice.
     const Node* at(const Path& path) const;
@@ -73,6 +81,7 @@ public:
 private:
     std::string error_;
     const Node* root_ = nullptr;
+    size_t documents_ = 0;
     mutable std::vector<std::unique_ptr<Node>> pool_;
 };
 
