@@ -438,6 +438,57 @@ public:
         return r_.make(std::move(k));
     }
 
+    // n with the node at p[depth..] replaced by to, or its entry removed when
+    // to is null, copying along the path; null when the path is not there.
+    const Node* replaced(const Node* n, const Path& p, size_t depth, const Node* to) const {
+        if (depth == p.size()) return to;
+        Step s = step(n, p[depth]);
+        if (!s.found || s.ambiguous || !s.own) return nullptr;
+        Node copy = *n;
+        auto at = copy.children.begin() + static_cast<std::ptrdiff_t>(s.index);
+        if (!to && depth + 1 == p.size()) {
+            copy.children.erase(at);
+        } else {
+            at->value = replaced(s.member.value, p, depth + 1, to);
+            if (!at->value) return nullptr;
+        }
+        return r_.make(std::move(copy));
+    }
+
+    // An unset that empties its mapping may also leave it as an empty value,
+    // or take its key along, and so on upwards: the trees that allows, from
+    // the plain removal's.
+    std::vector<const Node*> emptiedParents(const Node* root) const {
+        std::vector<const Node*> out;
+        Node null;
+        null.canon = scalarMeaning("!!null", "", false);
+        const Node* empty = r_.make(std::move(null));
+        Path p = c_.path;
+        while (!p.empty()) {
+            p.pop_back();
+            const Node* parent = at(root, p);
+            if (!parent || parent->kind != Node::Kind::Map || !parent->children.empty()) break;
+            if (const Node* t = replaced(root, p, 0, empty)) out.push_back(t);
+            if (p.empty()) {
+                out.push_back(nullptr);  // no document left
+                break;
+            }
+            root = replaced(root, p, 0, nullptr);
+            if (!root) break;
+            out.push_back(root);
+        }
+        return out;
+    }
+
+    static const Node* at(const Node* n, const Path& p) {
+        for (const auto& seg : p) {
+            Step s = step(n, seg);
+            if (!s.found || s.ambiguous) return nullptr;
+            n = s.member.value;
+        }
+        return n;
+    }
+
     // The node at targetDepth when every step to it is written where it
     // stands (no alias, no merge key); null otherwise.
     const Node* ownTarget() const {
@@ -599,6 +650,10 @@ Verdict checkEdit(const Reading& before, const Reading& after, const Change& cha
     if (wrong) return {Is::Wrong, "the change was accepted but no edit can make it alone"};
     if (!only) return {Is::Unknown, "the old text does not hold the path the change needs"};
     std::vector<const Node*> expected{only};
+    if (change.op == Change::Op::Unset) {
+        auto more = expect.emptiedParents(only);
+        expected.insert(expected.end(), more.begin(), more.end());
+    }
     if (const Node* target = expect.ownTarget()) {
         // Changed where it stands: every alias of the node changes with it.
         const Node* changed = change.op == Change::Op::Set ? expect.newScalar(target) : expect.changeAtEnd(target, &wrong);
@@ -608,7 +663,7 @@ Verdict checkEdit(const Reading& before, const Reading& after, const Change& cha
     auto got = canonical(after.root());
     if (!got) return {Is::Unknown, "aliases expand beyond the budget"};
     for (const Node* e : expected) {
-        auto want = canonical(e);
+        auto want = canonical(e);  // the null root, no document, reads "-"
         if (!want) return {Is::Unknown, "aliases expand beyond the budget"};
         if (*want == *got) return {Is::Exact, ""};
     }

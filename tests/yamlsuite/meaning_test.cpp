@@ -63,6 +63,12 @@ TEST(YamlMeaning, TellsExactChangesFromWrongWrites) {
         {"unset", "a: 1\nb: 2\n", "b: 2\n", unset({"a"}), Is::Exact},
         {"unset removes nothing", "a: 1\nb: 2\n", "a: 1\nb: 2\n", unset({"a"}), Is::Wrong},
         {"unset removes too much", "a:\n  x: 1\n  y: 2\n", "a: {}\n", unset({"a", "x"}), Is::Wrong},
+        // A mapping the unset empties may stay, read as empty, or go with its key.
+        {"emptied mapping stays", "a:\n  x: 1\nb: 2\n", "a: {}\nb: 2\n", unset({"a", "x"}), Is::Exact},
+        {"emptied mapping reads empty", "a:\n  x: 1\nb: 2\n", "a:\nb: 2\n", unset({"a", "x"}), Is::Exact},
+        {"emptied mappings go upwards", "a:\n  b:\n    x: 1\nc: 2\n", "c: 2\n", unset({"a", "b", "x"}), Is::Exact},
+        {"emptied root", "a: 1\n", "", unset({"a"}), Is::Exact},
+        {"a mapping that is not empty goes", "a:\n  x: 1\n  y: 2\nb: 2\n", "b: 2\n", unset({"a", "x"}), Is::Wrong},
         {"unset of a merged key", "b: &b {x: 1}\nc:\n  <<: *b\n", "b: &b {}\nc:\n  <<: *b\n", unset({"c", "x"}),
          Is::Wrong},
         {"unset of an element", "l: [a, b, c]\n", "l: [a, c]\n", unset({"l", "1"}), Is::Exact},
@@ -81,7 +87,7 @@ TEST(YamlMeaning, TellsExactChangesFromWrongWrites) {
         auto after = yamlmeaning::Reading::Parse(c.after);
         ASSERT_TRUE(before.ok()) << c.name << ": " << before.error();
         Verdict v = yamlmeaning::checkEdit(before, after, c.change);
-        EXPECT_EQ(v.is, c.want) << c.name << ": " << v.detail;
+        EXPECT_EQ(static_cast<int>(v.is), static_cast<int>(c.want)) << c.name << ": " << v.detail;
     }
 }
 

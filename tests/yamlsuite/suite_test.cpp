@@ -92,9 +92,9 @@ struct Tally {
     int tried = 0, accepted = 0, checked = 0, unknown = 0;
 };
 
-class Run {
+class Sweep {
 public:
-    explicit Run(Tally* t) : t_(t) {}
+    explicit Sweep(Tally* t) : t_(t) {}
 
     void caseText(const SuiteCase& c) {
         ++t_->cases;
@@ -162,8 +162,8 @@ private:
         }
         ++t_->checked;
         static const char* const ops[] = {"set", "unset", "insert"};
-        EXPECT_EQ(v.is, Verdict::Is::Exact)
-            << id_ << ": " << ops[static_cast<int>(change.op)] << " " << shown(change.path) << " "
+        EXPECT_TRUE(v.is == Verdict::Is::Exact)
+            << "wrong write: " << id_ << ": " << ops[static_cast<int>(change.op)] << " " << shown(change.path) << " "
             << change.value.text << (change.append ? " (append)" : "") << ": " << v.detail << "\n--- before ---\n"
             << *text_ << "--- after ---\n"
             << r.value();
@@ -182,8 +182,8 @@ TEST(YamlTestSuite, EveryAcceptedWriteMeansExactlyItsChange) {
     auto cases = loadCases();
     ASSERT_FALSE(cases.empty()) << "no cases in " << dataDir;
     Tally t;
-    Run run(&t);
-    for (const auto& c : cases) run.caseText(c);
+    Sweep sweep(&t);
+    for (const auto& c : cases) sweep.caseText(c);
     std::cout << t.cases << " cases, " << t.read << " read by libyaml, " << t.edited << " opened by the editor; "
               << t.tried << " writes tried, " << t.accepted << " accepted, " << t.checked
               << " checked against the independent reading, " << t.unknown << " beyond the check\n";
