@@ -23,7 +23,7 @@ build=${1:-build}
 scratch=${2:-${TMPDIR:-/tmp}/brix-yaml-acceptance}
 total=400
 
-brix=$build/cmd/brix/brix
+brix=$build/brix
 measure=$build/tests/yamlsuite/yaml_acceptance
 for exe in "$brix" "$measure"; do
   [[ -x $exe ]] || { echo "missing $exe: cmake --build $build --target brix yaml_acceptance" >&2; exit 2; }
@@ -75,6 +75,8 @@ rootList() {
     { done = 1; if (/^- / || /^-$/) print FILENAME }'
 }
 
+# A category may be empty (grep fails then): no pipefail while choosing.
+set +o pipefail
 chosen=$scratch/chosen.txt
 {
   withLine '^kind: ' | pick 40
@@ -85,7 +87,8 @@ chosen=$scratch/chosen.txt
   grep -E '(argument_specs\.yml|/meta/runtime\.yml|/config/[^/]*\.yml|/meta/main\.yml)' "$all" | pick 50
   grep -E 'changelog\.yaml$' "$all" | pick 10
   pick "$total" <"$all"
-} | awk '!seen[$0]++' | head -n "$total" >"$chosen"
+} | awk -v n="$total" '!seen[$0]++ && kept++ < n' >"$chosen"
+set -o pipefail
 echo "files chosen: $(wc -l <"$chosen") of $(wc -l <"$all") (list in $chosen)"
 echo
 "$measure" "$brix" "$chosen"

@@ -72,7 +72,8 @@ void checkMeaning(const std::string& in, const std::string& out, const yamlmeani
     auto before = yamlmeaning::Reading::Parse(in);
     if (!before.ok()) return;
     auto v = yamlmeaning::checkEdit(before, yamlmeaning::Reading::Parse(out), change);
-    if (v.is == yamlmeaning::Verdict::Is::Wrong) fail(("the independent reading differs: " + v.detail).c_str(), in, out);
+    if (v.is == yamlmeaning::Verdict::Is::Wrong)
+        fail(("the independent reading differs: " + v.detail).c_str(), in, out);
 }
 
 // path, value and tag of each leaf, without lines (edits move lines).
@@ -170,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (++n > 8) break;
             std::string text = l.Value == header[3] ? header[3] + "x" : header[3];
             auto set = yamlsplice::Set(in, l.Path, text);
-            if (set.ok()) checkMeaning(in, set.value(), {yamlmeaning::Change::Op::Set, l.Path, yamlmeaning::typedText(text)});
+            if (set.ok())
+                checkMeaning(in, set.value(), {yamlmeaning::Change::Op::Set, l.Path, yamlmeaning::typedText(text)});
             auto unset = yamlsplice::Unset(in, l.Path);
             if (unset.ok() && unset.value().removed)
                 checkMeaning(in, unset.value().data, {yamlmeaning::Change::Op::Unset, l.Path, {}});
@@ -181,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto r = yamlsplice::Set(in, path, value);
         if (!r.ok() || r.value() == in) return 0;
         checkResult(in, r.value(), path, true);
-        if (auto t = typedValue(header[2], value)) checkMeaning(in, r.value(), {yamlmeaning::Change::Op::Set, path, *t});
+        if (auto t = typedValue(header[2], value))
+            checkMeaning(in, r.value(), {yamlmeaning::Change::Op::Set, path, *t});
         // The value is there now: setting it again changes nothing.
         auto again = yamlsplice::Set(r.value(), path, value);
         if (!again.ok() || again.value() != r.value()) fail("a second identical set changed the text", in, r.value());

@@ -227,11 +227,16 @@ private:
 
     static char styleOf(yaml_scalar_style_t s) {
         switch (s) {
-            case YAML_LITERAL_SCALAR_STYLE: return '|';
-            case YAML_FOLDED_SCALAR_STYLE: return '>';
-            case YAML_SINGLE_QUOTED_SCALAR_STYLE: return '\'';
-            case YAML_DOUBLE_QUOTED_SCALAR_STYLE: return '"';
-            default: return 0;
+            case YAML_LITERAL_SCALAR_STYLE:
+                return '|';
+            case YAML_FOLDED_SCALAR_STYLE:
+                return '>';
+            case YAML_SINGLE_QUOTED_SCALAR_STYLE:
+                return '\'';
+            case YAML_DOUBLE_QUOTED_SCALAR_STYLE:
+                return '"';
+            default:
+                return 0;
         }
     }
 
@@ -406,7 +411,13 @@ public:
         const std::string& seg = c_.path[depth];
         Step s = step(n, seg);
         if (s.ambiguous) return nullptr;
-        if (!s.found) return c_.op == Change::Op::Set && n && n->kind == Node::Kind::Map ? added(n, depth) : nullptr;
+        if (!s.found && c_.op == Change::Op::Set && n && n->kind == Node::Kind::Map) return added(n, depth);
+        if (!s.found && c_.op == Change::Op::Set && n && n->canon == scalarMeaning("!!null", "", false)) {
+            Node empty;  // an empty value takes the new mapping
+            empty.kind = Node::Kind::Map;
+            return added(r_.make(std::move(empty)), depth);
+        }
+        if (!s.found) return nullptr;
         const Node* below = along(s.member.value, depth + 1, wrong);
         if (!below) return nullptr;
         Node copy = *n;
@@ -656,7 +667,8 @@ Verdict checkEdit(const Reading& before, const Reading& after, const Change& cha
     }
     if (const Node* target = expect.ownTarget()) {
         // Changed where it stands: every alias of the node changes with it.
-        const Node* changed = change.op == Change::Op::Set ? expect.newScalar(target) : expect.changeAtEnd(target, &wrong);
+        const Node* changed =
+            change.op == Change::Op::Set ? expect.newScalar(target) : expect.changeAtEnd(target, &wrong);
         std::unordered_map<const Node*, const Node*> memo;
         if (changed) expected.push_back(expect.substitute(before.root(), target, changed, 0, &memo));
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "editkit/keypath.h"
 #include "support/process.h"
 #include "support/yamlmeaning.h"
 
@@ -34,26 +35,6 @@ struct Target {
     const Node* node;
     std::string construct;
 };
-
-// The key text brix takes: segments joined by dots, a segment with a dot or
-// a leading quote quoted, with \" and \\ inside.
-std::string keyText(const Path& p) {
-    std::string out;
-    for (const auto& seg : p) {
-        if (!out.empty()) out += '.';
-        if (seg.find('.') == std::string::npos && (seg.empty() || seg[0] != '"')) {
-            out += seg;
-            continue;
-        }
-        out += '"';
-        for (char c : seg) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    return out;
-}
 
 bool isBlockScalar(const Node* n) { return n->kind == Node::Kind::Scalar && (n->style == '|' || n->style == '>'); }
 
@@ -168,20 +149,25 @@ public:
         w.run();
         for (const auto& t : sample(w.leaves, maxLeaves)) {
             auto v = newValue(t.node);
-            write("set", t.construct, {"set", "--", keyText(t.path), v.text}, Change{Change::Op::Set, t.path, v});
-            write("unset", t.construct, {"unset", "--", keyText(t.path)}, Change{Change::Op::Unset, t.path, {}});
+            write("set", t.construct, {"set", "--", editkit::KeyText(t.path), v.text},
+                  Change{Change::Op::Set, t.path, v});
+            // The editor keeps list elements by design: their unset is told apart.
+            const Node* parent = before.at(Path(t.path.begin(), t.path.end() - (t.path.empty() ? 0 : 1)));
+            bool element = !t.path.empty() && parent && parent->kind == Node::Kind::Seq;
+            write(element ? "unset of a list element" : "unset", t.construct, {"unset", "--", editkit::KeyText(t.path)},
+                  Change{Change::Op::Unset, t.path, {}});
         }
         for (const auto& t : sample(w.maps, maxCollections)) {
             Path p = t.path;
             p.push_back("brix_new_key");
             auto v = yamlmeaning::typedText("new value");
-            write("new key", t.construct, {"set", "--", keyText(p), v.text}, Change{Change::Op::Set, p, v});
+            write("new key", t.construct, {"set", "--", editkit::KeyText(p), v.text}, Change{Change::Op::Set, p, v});
         }
         for (const auto& t : sample(w.lists, maxCollections)) {
             auto v = yamlmeaning::typedText("new item");
-            write("append", t.construct, {"append", "--", keyText(t.path), v.text},
+            write("append", t.construct, {"append", "--", editkit::KeyText(t.path), v.text},
                   Change{Change::Op::Insert, t.path, v, 0, true});
-            write("insert", t.construct, {"insert", "--", keyText(t.path), "0", v.text},
+            write("insert", t.construct, {"insert", "--", editkit::KeyText(t.path), "0", v.text},
                   Change{Change::Op::Insert, t.path, v, 0, false});
         }
     }
@@ -277,8 +263,12 @@ int main(int argc, char** argv) {
     }
     Measure m(argv[1]);
     std::ifstream list(argv[2]);
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty()) m.file(line);
+    int n = 0;
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty()) continue;
+        m.file(line);
+        if (++n % 50 == 0) std::cerr << "measured " << n << " files\n";
+    }
     m.report();
     return m.anyWrong() ? 1 : 0;
 }

@@ -40,10 +40,10 @@ TEST(YamlMeaning, TellsExactChangesFromWrongWrites) {
         {"float", "a: 1.5\n", "a: 2.5e0\n", set({"a"}, typedFloat(2.5)), Is::Exact},
         {"bool", "a: true\n", "a: false\n", set({"a"}, typedBool(false)), Is::Exact},
         {"new key with its mappings", "a: 1\n", "a: 1\nb:\n  c: x\n", set({"b", "c"}, typedText("x")), Is::Exact},
+        {"new key below an empty value", "a:\nb: 1\n", "a:\n  c: x\nb: 1\n", set({"a", "c"}, typedText("x")), Is::Exact},
         {"new key in the wrong mapping", "a: {}\n", "a: {}\nc: x\n", set({"a", "c"}, typedText("x")), Is::Wrong},
         {"block scalar", "s: |\n  one\n", "s: |\n  two\n", set({"s"}, typedText("two\n")), Is::Exact},
-        {"block scalar loses its break", "s: |\n  one\n", "s: |-\n  two\n", set({"s"}, typedText("two\n")),
-         Is::Wrong},
+        {"block scalar loses its break", "s: |\n  one\n", "s: |-\n  two\n", set({"s"}, typedText("two\n")), Is::Wrong},
         {"flow element", "l: [a, b]\n", "l: [a, c]\n", set({"l", "1"}, typedText("c")), Is::Exact},
         {"the new text does not read", "a: 1\n", "a: [2\n", set({"a"}, typedInt(2)), Is::Wrong},
         {"explicit tag kept", "a: !!str 5\n", "a: !!str 6\n", set({"a"}, typedText("6")), Is::Exact},
@@ -51,8 +51,7 @@ TEST(YamlMeaning, TellsExactChangesFromWrongWrites) {
         // Anchors: the anchored node changed where it stands changes its
         // aliases too; a change made through an alias may not reach the anchor.
         {"anchor changed in place", "x: &a 1\ny: *a\n", "x: &a 2\ny: *a\n", set({"x"}, typedInt(2)), Is::Exact},
-        {"alias path changes the anchor", "x: &a 1\ny: *a\n", "x: &a 2\ny: *a\n", set({"y"}, typedInt(2)),
-         Is::Wrong},
+        {"alias path changes the anchor", "x: &a 1\ny: *a\n", "x: &a 2\ny: *a\n", set({"y"}, typedInt(2)), Is::Wrong},
         {"alias replaced by a copy", "x: &a 1\ny: *a\n", "x: &a 1\ny: 2\n", set({"y"}, typedInt(2)), Is::Exact},
         {"inside an anchored mapping", "b: &b {x: 1}\nc: *b\n", "b: &b {x: 2}\nc: *b\n", set({"b", "x"}, typedInt(2)),
          Is::Exact},
@@ -93,11 +92,27 @@ TEST(YamlMeaning, TellsExactChangesFromWrongWrites) {
 
 TEST(YamlMeaning, TypesPlainScalarsByTheCoreSchema) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "null"},       {"~", "null"},        {"Null", "null"},       {"TRUE", "bool"},   {"yes", "str"},
-        {"no", "str"},      {"0x1F", "int"},      {"0o17", "int"},        {"-1_000", "int"},  {"007", "int"},
-        {"1_", "str"},      {"1.5e3", "float"},   {".5", "float"},        {"-.inf", "float"}, {".NaN", "float"},
-        {"1e", "str"},      {"1:20", "str"},      {"2001-12-14", "timestamp"},
-        {"2001-12-14t21:59:43.10-05:00", "timestamp"},                    {"2001-1-1", "str"}, {"<<", "merge"},
+        {"", "null"},
+        {"~", "null"},
+        {"Null", "null"},
+        {"TRUE", "bool"},
+        {"yes", "str"},
+        {"no", "str"},
+        {"0x1F", "int"},
+        {"0o17", "int"},
+        {"-1_000", "int"},
+        {"007", "int"},
+        {"1_", "str"},
+        {"1.5e3", "float"},
+        {".5", "float"},
+        {"-.inf", "float"},
+        {".NaN", "float"},
+        {"1e", "str"},
+        {"1:20", "str"},
+        {"2001-12-14", "timestamp"},
+        {"2001-12-14t21:59:43.10-05:00", "timestamp"},
+        {"2001-1-1", "str"},
+        {"<<", "merge"},
     };
     for (const auto& [text, kind] : cases) {
         std::string m = yamlmeaning::scalarMeaning("", text, true);

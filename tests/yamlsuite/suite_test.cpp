@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <nlohmann/json.hpp>
 
 #include "support/yamlmeaning.h"
 #include "yamlsplice/yamlsplice.h"
