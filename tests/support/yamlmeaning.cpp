@@ -192,16 +192,17 @@ public:
             }
             case YAML_SEQUENCE_START_EVENT:
                 open(Node::Kind::Seq, e.data.sequence_start.tag, e.data.sequence_start.anchor,
-                     e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE);
+                     e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE, e.start_mark.line);
                 return true;
             case YAML_MAPPING_START_EVENT:
                 open(Node::Kind::Map, e.data.mapping_start.tag, e.data.mapping_start.anchor,
-                     e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE);
+                     e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE, e.start_mark.line);
                 return true;
             case YAML_SEQUENCE_END_EVENT:
             case YAML_MAPPING_END_EVENT: {
                 Frame f = std::move(stack_.back());
                 stack_.pop_back();
+                f.node->multiline = f.node->flow && e.end_mark.line != f.line;
                 if (f.haveKey) return *error = "a mapping ends after a key", false;
                 return place(f.node, false, f.anchor.empty() ? nullptr : f.anchor.c_str());
             }
@@ -221,6 +222,7 @@ private:
     struct Frame {
         Node* node;
         std::string anchor;
+        size_t line = 0;
         const Node* key = nullptr;
         bool haveKey = false;
     };
@@ -240,7 +242,7 @@ private:
         }
     }
 
-    void open(Node::Kind kind, const yaml_char_t* tag, const yaml_char_t* anchor, bool flow) {
+    void open(Node::Kind kind, const yaml_char_t* tag, const yaml_char_t* anchor, bool flow, size_t line) {
         Node n;
         n.kind = kind;
         n.flow = flow;
@@ -248,7 +250,7 @@ private:
         n.tag = shortTag(tag);
         if (n.tag != "!!map" && n.tag != "!!seq") n.canon = n.tag;
         const char* a = text(anchor);
-        stack_.push_back(Frame{r_.make(std::move(n)), a ? a : ""});
+        stack_.push_back(Frame{r_.make(std::move(n)), a ? a : "", line});
     }
 
     static const char* text(const yaml_char_t* s) { return reinterpret_cast<const char*>(s); }

@@ -45,8 +45,8 @@ struct Node {
     std::string tag;   // the explicit tag in short form, empty when none
     std::vector<Child> children;
     // How it is written, for tallies by construct: a scalar's style ('|',
-    // '>', '\'', '"', or 0 for plain), a flow collection, a scalar on more
-    // than one line, an anchor.
+    // '>', '\'', '"', or 0 for plain), a flow collection, a flow scalar or
+    // collection on more than one line, an anchor.
     char style = 0;
     bool flow = false;
     bool multiline = false;

@@ -38,6 +38,14 @@ struct Target {
 
 bool isBlockScalar(const Node* n) { return n->kind == Node::Kind::Scalar && (n->style == '|' || n->style == '>'); }
 
+// Whether the text of n ends in a block scalar or a value on several lines,
+// after which a new key is hard to place.
+bool endsInLongValue(const Node* n) {
+    if (isBlockScalar(n) || n->multiline) return true;
+    if (n->kind == Node::Kind::Scalar || n->flow || n->children.empty()) return false;
+    return endsInLongValue(n->children.back().value);
+}
+
 class Walk {
 public:
     explicit Walk(const Reading& r) : r_(r) {}
@@ -58,11 +66,7 @@ public:
         if (isBlockScalar(n)) return "block scalar";
         if (n->multiline) return "multi-line scalar";
         if (n->anchored || !n->tag.empty()) return "anchor or tag";
-        if (n->kind == Node::Kind::Map && !n->children.empty()) {
-            const Node* last = n->children.back().value;
-            if (isBlockScalar(last) || last->multiline || (last->flow && last->kind != Node::Kind::Scalar))
-                return "new key after a block scalar or multi-line value";
-        }
+        if (n->kind == Node::Kind::Map && endsInLongValue(n)) return "new key after a block scalar or multi-line value";
         return "plain block";
     }
 
@@ -226,9 +230,18 @@ private:
                              out.substr(0, 2000));
     }
 
-    // The first line of the message, without the file, the key and numbers.
+    // The first line of the message, without the file, the place it names
+    // and numbers.
     std::string reason(const std::string& err, const std::string& key) const {
         std::string s = err.substr(0, err.find('\n'));
+        // "…: <place> (12. sor)…": the place is a key path.
+        for (size_t at = s.find(". sor)"); at != std::string::npos; at = s.find(". sor)", at + 1)) {
+            size_t open = s.rfind(" (", at);
+            size_t from = open == std::string::npos ? std::string::npos : s.rfind(": ", open);
+            if (from == std::string::npos) break;
+            s.replace(from + 2, open - from - 2, "<hely>");
+            at = s.find(". sor)", from);
+        }
         auto cut = [&](const std::string& what, const std::string& by) {
             for (size_t at; !what.empty() && (at = s.find(what)) != std::string::npos;) s.replace(at, what.size(), by);
         };
@@ -240,7 +253,7 @@ private:
             if (digit && (out.empty() || out.back() != 'N')) out += 'N';
             if (!digit) out += s[i];
         }
-        return out.substr(0, 160);
+        return out;
     }
 
     std::string brix_;
