@@ -5,6 +5,8 @@
 #                            the manual page and completion tools, the
 #                            Debian package tools, and Node.js 20 or newer
 #                            with the pinned MCP clients (npm ci in tests/mcp)
+#                            and the YAML test suite's cases (npm ci in
+#                            tests/yamlsuite)
 #   scripts/deps.sh --ci     also what the sanitizer and fuzzing builds and
 #                            the package check need
 set -euo pipefail
@@ -45,13 +47,16 @@ if ((${#missing[@]})); then
 fi
 [[ $mode == build ]] && exit 0
 
-# The official MCP clients, exactly as pinned, installed by the Node.js that
-# runs them; again only when the lock file changed.
+# The official MCP clients and the YAML test suite's cases, exactly as
+# pinned, installed by the Node.js that runs the clients; again only when a
+# lock file changed.
 node=$(scripts/node.sh)
-lock=tests/mcp/package-lock.json
-stamp=tests/mcp/node_modules/.installed-package-lock.json
-if ! cmp -s "$lock" "$stamp"; then
-  echo "installing the MCP clients (npm ci in tests/mcp, Node.js $("$node" --version))"
-  (cd tests/mcp && PATH="$(dirname "$node"):$PATH" npm ci --no-audit --no-fund)
-  cp "$lock" "$stamp"
-fi
+for dir in tests/mcp tests/yamlsuite; do
+  lock=$dir/package-lock.json
+  stamp=$dir/node_modules/.installed-package-lock.json
+  if ! cmp -s "$lock" "$stamp"; then
+    echo "installing the pinned npm packages (npm ci in $dir, Node.js $("$node" --version))"
+    (cd "$dir" && PATH="$(dirname "$node"):$PATH" npm ci --no-audit --no-fund)
+    cp "$lock" "$stamp"
+  fi
+done

@@ -3,14 +3,20 @@
 // s (set), u (unset), a (append) or i (insert); path segments are separated
 // by dots; type is s, i, f, b or r (a literal). Every operation must either
 // refuse or return text that parses and whose leaves are the input's leaves
-// with exactly the requested change. The listing and the lookup must agree
-// on every leaf.
+// with exactly the requested change, and that an independent reading of the
+// text (straight from libyaml's events) finds to mean the input with exactly
+// that change. The listing and the lookup must agree on every leaf; l also
+// sets and unsets the first listed leaves.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
+#include "support/yamlmeaning.h"
 #include "yamlsplice/document.h"
 #include "yamlsplice/leaves.h"
 #include "yamlsplice/render.h"
@@ -42,6 +48,32 @@ yamlsplice::Value makeValue(const std::string& type, const std::string& text) {
     if (type == "b") return yamlsplice::Value(text == "true");
     if (type == "r") return yamlsplice::Value(yamlsplice::Raw{text});
     return yamlsplice::Value(text);
+}
+
+// The value as the independent check takes it; nullopt for a literal, whose
+// structure the check does not build.
+std::optional<yamlmeaning::Typed> typedValue(const std::string& type, const yamlsplice::Value& v) {
+    if (type == "r") return std::nullopt;
+    return std::visit(
+        [](const auto& x) -> std::optional<yamlmeaning::Typed> {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, int64_t>) return yamlmeaning::typedInt(x);
+            if constexpr (std::is_same_v<T, double>) return yamlmeaning::typedFloat(x);
+            if constexpr (std::is_same_v<T, bool>) return yamlmeaning::typedBool(x);
+            if constexpr (std::is_same_v<T, std::string>) return yamlmeaning::typedText(x);
+            return std::nullopt;
+        },
+        v.rep());
+}
+
+// The output means the input with exactly the change, by a reading that
+// shares nothing with the editor.
+void checkMeaning(const std::string& in, const std::string& out, const yamlmeaning::Change& change) {
+    auto before = yamlmeaning::Reading::Parse(in);
+    if (!before.ok()) return;
+    auto v = yamlmeaning::checkEdit(before, yamlmeaning::Reading::Parse(out), change);
+    if (v.is == yamlmeaning::Verdict::Is::Wrong)
+        fail(("the independent reading differs: " + v.detail).c_str(), in, out);
 }
 
 // path, value and tag of each leaf, without lines (edits move lines).
@@ -130,12 +162,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto same = yamlsplice::Set(in, l.Path, l.Value);
             if (same.ok() && same.value() != in) fail("setting a leaf to its own text changed the text", in, same.value());
         }
+        // The first listed leaves changed and removed, whatever they hold.
+        auto all = yamlsplice::Document::Parse(in);
+        auto listed = all.ok() ? all.value().Leaves() : leaves;
+        if (!listed.ok()) return 0;
+        size_t n = 0;
+        for (const auto& l : listed.value()) {
+            if (++n > 8) break;
+            std::string text = l.Value == header[3] ? header[3] + "x" : header[3];
+            auto set = yamlsplice::Set(in, l.Path, text);
+            if (set.ok())
+                checkMeaning(in, set.value(), {yamlmeaning::Change::Op::Set, l.Path, yamlmeaning::typedText(text)});
+            auto unset = yamlsplice::Unset(in, l.Path);
+            if (unset.ok() && unset.value().removed)
+                checkMeaning(in, unset.value().data, {yamlmeaning::Change::Op::Unset, l.Path, {}});
+        }
         return 0;
     }
     if (op == "s") {
         auto r = yamlsplice::Set(in, path, value);
         if (!r.ok() || r.value() == in) return 0;
         checkResult(in, r.value(), path, true);
+        if (auto t = typedValue(header[2], value))
+            checkMeaning(in, r.value(), {yamlmeaning::Change::Op::Set, path, *t});
         // The value is there now: setting it again changes nothing.
         auto again = yamlsplice::Set(r.value(), path, value);
         if (!again.ok() || again.value() != r.value()) fail("a second identical set changed the text", in, r.value());
@@ -149,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         checkResult(in, r.value().data, path, true);
+        checkMeaning(in, r.value().data, {yamlmeaning::Change::Op::Unset, path, {}});
         // An element of a flow list goes, and the next one takes its index.
         Path parent(path.begin(), path.end() - 1);
         auto before = yamlsplice::parse(in);
@@ -167,6 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto r = yamlsplice::Insert(in, path, index, op == "a", value);
         if (!r.ok()) return 0;
         checkResult(in, r.value(), path, false);
+        if (auto t = typedValue(header[2], value))
+            checkMeaning(in, r.value(), {yamlmeaning::Change::Op::Insert, path, *t, index, op == "a"});
         auto before = yamlsplice::parse(in);
         auto after = yamlsplice::parse(r.value());
         if (!before.ok() || !after.ok()) fail("parse failed around an insertion", in, r.value());
