@@ -50,10 +50,11 @@ errs::Error checkApproved(const platform::File& file, const Place& place) {
 
 namespace {
 
-// A copy left by an interrupted save: the same content as the file means the
-// save never got to change it, so it goes; anything else is the user's to
-// look at, and no save may replace it.
-errs::Error leftoverCopy(const platform::File& file, const Site& site) {
+// A copy left by an interrupted save of the file at path, under the recovery
+// name of site: the same content as the file means the save never got to
+// change it, so it goes; anything else is the user's to look at, and no save
+// may replace it.
+errs::Error leftoverCopy(const platform::File& file, const Site& site, const std::string& path) {
     auto info = site.dir.Stat(site.recoveryName(), false);
     if (!info.ok()) return {};
     if (info.value().isRegular) {
@@ -66,7 +67,7 @@ errs::Error leftoverCopy(const platform::File& file, const Site& site) {
             }
         }
     }
-    return errs::Errorf(msg::kLeftoverRefused, site.path, site.recoveryShown());
+    return errs::Errorf(msg::kLeftoverRefused, path, site.recoveryShown());
 }
 
 // The previous content, complete and durable under the site's recovery name.
@@ -172,10 +173,10 @@ errs::Error finish(const Site& site, bool intoBackup) {
 // interrupted save (beside the file or in the state folder) and stale
 // temporary files of either place.
 errs::Error beforeCopy(const platform::File& file, const Site& site) {
-    if (auto err = leftoverCopy(file, site)) return err;
+    if (auto err = leftoverCopy(file, site, site.path)) return err;
     removeStaleTemps(site);
     if (auto slot = stateSlotOf(site.dir.PathOf(site.name), false)) {
-        if (auto err = leftoverCopy(file, slot->site())) return err;
+        if (auto err = leftoverCopy(file, slot->site(), site.path)) return err;
         removeStaleTemps(slot->site());
     }
     return {};
