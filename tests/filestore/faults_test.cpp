@@ -32,9 +32,8 @@ using fstest::killSelf;
 using testsupport::fileExists;
 using testsupport::readFile;
 
-// Large enough to be written in three pieces, so a kill can tear it.
-const std::string kOrig = "# régi\n" + std::string(2'500'000, 'o') + "\nvége\n";
-const std::string kNew = "# új!\n" + std::string(2'400'000, 'n') + "\nvége\n";
+const std::string& kOrig = fstest::bigOld();
+const std::string& kNew = fstest::bigNew();
 const std::string kOlderBackup = "egy korábbi mentés\n";
 
 filestore::WriteOptions backupOpts(bool backup) {

@@ -17,6 +17,16 @@
 
 namespace fstest {
 
+const std::string& bigOld() {
+    static const std::string content = "# régi\n" + std::string(2'500'000, 'o') + "\nvége\n";
+    return content;
+}
+
+const std::string& bigNew() {
+    static const std::string content = "# új!\n" + std::string(2'400'000, 'n') + "\nvége\n";
+    return content;
+}
+
 uint64_t inodeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;

@@ -13,6 +13,11 @@
 
 namespace fstest {
 
+// Contents large enough to be written in three pieces, so that a kill can
+// tear the file, and with their own first lines.
+const std::string& bigOld();
+const std::string& bigNew();
+
 uint64_t inodeOf(const std::string& path);
 uint32_t modeOf(const std::string& path);  // permission bits
 // Names in dir that look like our temporary files (".*.tmp").

@@ -21,8 +21,8 @@ using filestore::Step;
 using testsupport::fileExists;
 using testsupport::readFile;
 
-const std::string kOrig = "# régi\n" + std::string(2'500'000, 'o') + "\nvége\n";
-const std::string kNew = "# új!\n" + std::string(2'400'000, 'n') + "\nvége\n";
+const std::string& kOrig = fstest::bigOld();
+const std::string& kNew = fstest::bigNew();
 const std::string kForeign = "foreign: edit\n";
 
 class OtherProgram : public ::testing::Test {
