@@ -26,6 +26,7 @@ done
 # reason.
 excluded=(
   "SafetyCli.OutOfMemoryIsReportedAsSuch  ulimit -v limits the address space of wine itself, which cannot start in 24 MB"
+  "SafetyCli.ReadOnlyFolderSavesWithoutBackup  runs brix as another user through setpriv and sets XDG_STATE_HOME, a Linux folder"
   # Under wine, one of the six writers started at once now and then ends
   # non-zero with no output at all (seen once in three runs; no content was
   # lost or changed). Not yet explained; kept out until it is.

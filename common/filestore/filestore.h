@@ -7,17 +7,23 @@
 // WriteFile writes only when the file on disk still holds exactly the content
 // that was read (ErrChanged otherwise; checked again right before the first
 // byte changes). Before an existing file is overwritten in place, a complete
-// copy of its previous content is made durable beside it (<file>.brix-elozo)
-// and the space for the new content is reserved, so a full disk changes
-// nothing and a kill at any instant leaves the previous content either in the
-// file or in that copy. After the new content is flushed and read back, the
-// copy becomes <file>.bak (with the source's permissions and access ACL) or,
-// without a backup, is removed. A copy left behind by an interrupted or failed
-// save is reported by the next read and blocks further saves until the user
-// removes it. A new file comes into being through a temporary file and a rename, so
-// it is never seen half-written; temporary files of interrupted creations are
-// cleared away by the next save. Refused permissions come back as short
-// messages (permError).
+// copy of its previous content is made durable beside it (<file>.brix-elozo;
+// without a backup, where the directory takes no new file, in the user's
+// state folder under a name made of the file's full path) and the space for
+// the new content is reserved, so a full disk changes nothing and a kill at
+// any instant leaves the previous content either in the file or in that copy.
+// From before the copy through the read-back other programs are held back
+// where the system allows (a write lease on Linux, a handle that shares no
+// write access on Windows): their opens of the file wait, and a program that
+// keeps the file open for writing meanwhile makes the save wait a moment and
+// then refuse (ErrWriterOpen). After the new content is flushed and read back,
+// the copy becomes <file>.bak (with the source's permissions and access ACL)
+// or, without a backup, is removed. A copy left behind by an interrupted or
+// failed save is reported by the next read and blocks further saves until the
+// user removes it. A new file comes into being through a temporary file and a
+// rename, so it is never seen half-written; temporary files of interrupted
+// saves are cleared away by the next save or read. Refused permissions come
+// back as short messages (permError).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +38,9 @@ namespace filestore {
 
 // Every refusal because the file changed since it was read wraps this.
 inline const errs::Error ErrChanged = errs::Sentinel(msg::kErrChangedText);
+// Every refusal because another program kept the file open for writing
+// wraps this.
+inline const errs::Error ErrWriterOpen = errs::Sentinel(msg::kErrWriterOpenText);
 
 // A refused permission: its text names only the path (the system's own text
 // is left out); the underlying error stays wrapped, so is-a tests for the
@@ -141,7 +150,11 @@ struct replaceFailure {
 errs::Error ReplaceFile(const std::string& path, std::optional<std::string_view> orig, std::string_view data,
                         const ReplaceOptions& opts = {});
 
-// Where an interrupted save of path keeps the previous content.
+// Where an interrupted save of path keeps the previous content beside it.
 std::string RecoveryPath(const std::string& path);
+
+// Removes the temporary files that interrupted saves of the file at place
+// left beside it (and in the state folder) over a minute ago.
+void RemoveStaleTemps(const Place& place);
 
 }  // namespace filestore

@@ -13,11 +13,15 @@
 #include "platform/dir.h"
 #include "platform/file.h"
 #include "platform/file_write.h"
+#include "platform/lease.h"
 
 namespace filestore {
 
 // How long a reader or writer waits for another one to finish with the file.
 inline constexpr std::chrono::milliseconds kLockWait{30000};
+// How long a save waits for another program to close the file it holds open
+// for writing.
+inline constexpr std::chrono::milliseconds kWriterWait{3000};
 
 // A permission failure turned into a permError for path; any other error, or
 // one that already holds a permError, unchanged.
@@ -44,6 +48,25 @@ struct Site {
     std::string recoveryName() const { return name + msg::kRecoverySuffix; }
     std::string recoveryShown() const { return RecoveryPath(path); }
 };
+
+// The user's state folder standing in for the directory beside a file that
+// takes no new file: the file's copies go there under a name made of its full
+// path. site() lives only as long as the slot.
+struct StateSlot {
+    platform::Dir dir;
+    std::string name;  // stands for the file's name
+
+    Site site() const { return Site{dir, name, dir.PathOf(name)}; }
+};
+// The name that stands for the file at the resolved path realPath there.
+std::string stateNameOf(std::string_view realPath);
+// The state folder's slot for the file at path (links resolved); nullopt when
+// there is no state folder, or it does not exist and create is false, or it
+// cannot be opened.
+std::optional<StateSlot> stateSlotOf(const std::string& path, bool create);
+// Whether the directory refused a new file for good (no permission, a
+// read-only file system), rather than for want of space or by accident.
+bool dirTakesNoFile(const errs::Error& err);
 
 // Gives target the access rules of source: its POSIX access ACL and, when
 // running privileged, its owner and group.
@@ -76,8 +99,26 @@ void removeStaleTemps(const Site& site);
 // The refusal of a file that appeared after it was found missing.
 errs::Error createdMeanwhile(const std::string& path);
 
+// What an open on the way to the file ran into, in the user's words.
+errs::Error openErr(const Place& place, const errs::Error& err);
+// The directory of the file as the place says it is to be reached.
+errs::Result<platform::Dir> openDir(const Place& place, const std::string& name);
+// A confined save writes only the file the policy approved.
+errs::Error checkApproved(const platform::File& file, const Place& place);
+
 // The file open for a save and locked against other brix writers and readers.
-errs::Result<platform::File> openLocked(const platform::Dir& dir, const std::string& name, const Place& place);
+// The lock is waited for without holding the file open meanwhile, so that a
+// waiting save never counts as another writer of the file.
+errs::Result<platform::File> openLocked(const platform::Dir& dir, const std::string& name, const Place& place,
+                                        platform::Access access);
+// Holds other programs' opens of the open file back from now until the lease
+// is released, where the system allows. While another program keeps the file
+// open for writing, waits up to kWriterWait and then refuses; with only
+// readers, or without leases, holds nothing back. To tell writers from
+// readers the file is given up for a moment and opened and locked again, so
+// this comes before anything is written; the content is compared once more.
+errs::Result<platform::WriteLease> holdOthersBack(platform::File& file, const Site& site, const Place& place,
+                                                  std::string_view orig);
 // The file is still the one that was read, with the same content.
 errs::Error checkUnchanged(const platform::File& file, const Site& site, std::string_view orig);
 

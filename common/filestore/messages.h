@@ -23,6 +23,8 @@ inline constexpr const char* kNotChanged = "%w; a fájl nem változott";
 inline constexpr const char* kCopyFailed = "az előző tartalom másolata nem készült el: %w; a fájl nem változott";
 inline constexpr const char* kBackupNotMoved = "%s: a mentés sikerült, de a biztonsági másolat nem került a helyére: %w; az előző tartalom: %s";
 inline constexpr const char* kLeftoverCopy = "%s egy megszakadt mentés előtti tartalma megmaradt itt: %s";
+inline constexpr const char* kErrWriterOpenText = "egy másik program írásra nyitva tartja";
+inline constexpr const char* kWriterOpen = "%s: %w; a fájl nem változott, próbáld újra, ha a másik program bezárta";
 inline constexpr const char* kLeftoverRefused = "%s: egy megszakadt mentés előtti tartalma megmaradt itt: %s; nézd át (ha a fájl sérült, ebből állítsd vissza), majd töröld; addig a fájl nem változik";
 
 // The complete previous content of a file while it is being overwritten in

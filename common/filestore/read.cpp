@@ -8,6 +8,20 @@ namespace filestore {
 
 std::string RecoveryPath(const std::string& path) { return path + msg::kRecoverySuffix; }
 
+namespace {
+
+// The user's line on a copy an interrupted save left beside the file or in
+// the state folder; empty when there is none.
+std::string leftoverNotice(const std::string& path) {
+    const std::string recovery = RecoveryPath(path);
+    if (platform::Lstat(recovery).ok()) return errs::Sprintf(msg::kLeftoverCopy, path, recovery);
+    auto slot = stateSlotOf(path, false);
+    if (!slot || !slot->dir.Stat(slot->site().recoveryName(), false).ok()) return {};
+    return errs::Sprintf(msg::kLeftoverCopy, path, slot->site().recoveryShown());
+}
+
+}  // namespace
+
 errs::Result<ReadResult> ReadFile(const std::string& path) {
     auto opened = platform::OpenFile(path, platform::Access::Read);
     if (!opened.ok()) {
@@ -22,8 +36,7 @@ errs::Result<ReadResult> ReadFile(const std::string& path) {
     if (!data.ok()) return fileErr(path, data.error(), false);
     (void)file.Close();
     ReadResult r{std::move(data.value()), true, {}};
-    const std::string recovery = RecoveryPath(path);
-    if (platform::Lstat(recovery).ok()) r.notice = errs::Sprintf(msg::kLeftoverCopy, path, recovery);
+    r.notice = leftoverNotice(path);
     return r;
 }
 

@@ -65,7 +65,7 @@ errs::Error replaceExisting(const Site& site, std::string_view orig, std::string
                             const ReplaceOptions& opts, const StepHook& hook) {
     const std::string& path = site.path;
     auto swapFailed = [&](const errs::Error& err) { return failure(ReplaceStage::Swap, path, err); };
-    auto opened = openLocked(site.dir, site.name, PlaceOf(path));
+    auto opened = openLocked(site.dir, site.name, PlaceOf(path), platform::Access::ReadWrite);
     if (!opened.ok()) return swapFailed(opened.error());
     platform::File& file = opened.value();
     if (auto err = hook(Step::Check)) return err;

@@ -26,20 +26,19 @@ errs::Error replacedMeanwhile(const std::string& path) {
     return errs::Errorf(msg::kReplacedMeanwhile, path, errs::Join({ErrReplaced, ErrChanged}));
 }
 
-// What an open on the way to the file ran into, in the user's words.
+}  // namespace
+
 errs::Error openErr(const Place& place, const errs::Error& err) {
     if (errs::Is(err, platform::ErrNotExist)) return deletedMeanwhile(place.path);
     if (errs::Is(err, platform::ErrLinkInPath)) return replacedMeanwhile(place.path);
     return fileErr(place.path, err, true);
 }
 
-// The directory of the file as the place says it is to be reached.
 errs::Result<platform::Dir> openDir(const Place& place, const std::string& name) {
     if (!place.confined) return platform::Dir::Open(place.dir);
     return platform::Dir::OpenBeneath(place.dir, std::string_view(place.rel).substr(0, place.rel.size() - name.size()));
 }
 
-// A confined save writes only the file the policy approved.
 errs::Error checkApproved(const platform::File& file, const Place& place) {
     if (!place.confined) return {};
     auto info = file.Info();
@@ -49,10 +48,13 @@ errs::Error checkApproved(const platform::File& file, const Place& place) {
     return {};
 }
 
-// A copy left by an interrupted save: the same content as the file means the
-// save never got to change it, so it goes; anything else is the user's to
-// look at, and no save may replace it.
-errs::Error leftoverCopy(const platform::File& file, const Site& site) {
+namespace {
+
+// A copy left by an interrupted save of the file at path, under the recovery
+// name of site: the same content as the file means the save never got to
+// change it, so it goes; anything else is the user's to look at, and no save
+// may replace it.
+errs::Error leftoverCopy(const platform::File& file, const Site& site, const std::string& path) {
     auto info = site.dir.Stat(site.recoveryName(), false);
     if (!info.ok()) return {};
     if (info.value().isRegular) {
@@ -65,28 +67,50 @@ errs::Error leftoverCopy(const platform::File& file, const Site& site) {
             }
         }
     }
-    return errs::Errorf(msg::kLeftoverRefused, site.path, site.recoveryShown());
+    return errs::Errorf(msg::kLeftoverRefused, path, site.recoveryShown());
 }
 
-// The previous content, complete and durable under the recovery name.
-errs::Error keepPrevious(const Site& site, const platform::File& file, std::string_view orig, uint32_t perm,
-                         bool backup) {
-    auto failed = [&](const errs::Error& err) {
-        if (backup) return errs::Errorf(msg::kBackupFailed, fileErr(site.backupShown(), err, true));
-        return errs::Errorf(msg::kCopyFailed, fileErr(site.recoveryShown(), err, true));
-    };
+// The previous content, complete and durable under the site's recovery name.
+errs::Error putPrevious(const Site& site, const platform::File& file, std::string_view orig, uint32_t perm) {
     auto copy = writeCopy(site, file, orig, perm);
-    if (!copy.ok()) return failed(copy.error());
+    if (!copy.ok()) return copy.error();
     if (auto err = site.dir.RenameNoReplace(copy.value(), site.recoveryName())) {
         (void)site.dir.Remove(copy.value());
-        return failed(err);
+        return err;
     }
     if (auto err = site.dir.Sync()) {
         (void)site.dir.Remove(site.recoveryName());
-        return failed(err);
+        return err;
     }
     return {};
 }
+
+// Where the previous content is kept while the file changes: beside it, or
+// in the state folder when the directory takes no new file and the copy is
+// not to become the backup (a backup needs the directory anyway).
+class PreviousCopy {
+public:
+    explicit PreviousCopy(const Site& beside) : beside_(beside) {}
+
+    errs::Error keep(const platform::File& file, std::string_view orig, uint32_t perm, bool backup) {
+        auto err = putPrevious(beside_, file, orig, perm);
+        if (err && !backup && dirTakesNoFile(err)) {
+            slot_ = stateSlotOf(beside_.dir.PathOf(beside_.name), true);
+            if (slot_ && !putPrevious(stateSite_.emplace(slot_->site()), file, orig, perm)) return {};
+            stateSite_.reset();
+        }
+        if (!err) return {};
+        if (backup) return errs::Errorf(msg::kBackupFailed, fileErr(beside_.backupShown(), err, true));
+        return errs::Errorf(msg::kCopyFailed, fileErr(beside_.recoveryShown(), err, true));
+    }
+    // The site whose recovery name holds the copy.
+    const Site& site() const { return stateSite_ ? *stateSite_ : beside_; }
+
+private:
+    const Site& beside_;
+    std::optional<StateSlot> slot_;
+    std::optional<Site> stateSite_;
+};
 
 // The file's present content, durable beside it under the found name (or,
 // when that is taken, under its temporary name); the name for the message,
@@ -145,16 +169,27 @@ errs::Error finish(const Site& site, bool intoBackup) {
     return site.dir.Sync();
 }
 
-errs::Error inPlace(platform::File& file, const Site& site, std::string_view orig, std::string_view data,
-                    const WriteOptions& opts, uint32_t perm, const StepHook& hook) {
+// The checks and clean-up before a save's copy: a copy left by an
+// interrupted save (beside the file or in the state folder) and stale
+// temporary files of either place.
+errs::Error beforeCopy(const platform::File& file, const Site& site) {
+    if (auto err = leftoverCopy(file, site, site.path)) return err;
+    removeStaleTemps(site);
+    if (auto slot = stateSlotOf(site.dir.PathOf(site.name), false)) {
+        if (auto err = leftoverCopy(file, slot->site(), site.path)) return err;
+        removeStaleTemps(slot->site());
+    }
+    return {};
+}
+
+errs::Error inPlace(platform::File& file, platform::WriteLease& lease, const Site& site, std::string_view orig,
+                    std::string_view data, const WriteOptions& opts, uint32_t perm, const StepHook& hook) {
     const std::string& path = site.path;
-    const std::string recovery = site.recoveryShown();
     if (opts.Backup) {
         if (auto err = checkBackupSlot(site))
             return errs::Errorf(msg::kBackupFailed, fileErr(site.backupShown(), err, true));
     }
-    if (auto err = leftoverCopy(file, site)) return err;
-    removeStaleTemps(site);
+    if (auto err = beforeCopy(file, site)) return err;
     // A backup with content of its own is written first, like any backup;
     // otherwise the copy of the previous content becomes the backup at the end.
     const bool ownBackup = opts.Backup && opts.BackupData && *opts.BackupData != orig;
@@ -164,11 +199,14 @@ errs::Error inPlace(platform::File& file, const Site& site, std::string_view ori
     }
 
     if (auto err = hook(Step::Copy)) return err;
-    if (auto err = keepPrevious(site, file, orig, perm, copyIsBackup)) return err;
+    PreviousCopy previous(site);
+    if (auto err = previous.keep(file, orig, perm, copyIsBackup)) return err;
+    const Site& copySite = previous.site();
+    const std::string recovery = copySite.recoveryShown();
     // From here on the previous content is safe; the copy goes only once the
     // file is unchanged or holds the verified new content.
     auto dropCopy = [&](errs::Error err) {
-        (void)site.dir.Remove(site.recoveryName());
+        (void)copySite.dir.Remove(copySite.recoveryName());
         return err;
     };
     if (auto err = hook(Step::Recheck)) return dropCopy(err);
@@ -185,17 +223,21 @@ errs::Error inPlace(platform::File& file, const Site& site, std::string_view ori
     if (auto err = overwrite(file, orig, data, hook)) return withPrevious(fileErr(path, err, true), recovery);
     if (auto err = hook(Step::ReadBack)) return withPrevious(err, recovery);
     auto same = holds(file, data);
+    // Held past the system's lease-break time, the lease may have been broken
+    // and others let in: then only the comparison counts, made once more now
+    // that they can no longer be waiting.
+    if (!lease.Release() && same.ok() && same.value()) same = holds(file, data);
     if (!same.ok()) return withPrevious(fileErr(path, same.error(), false), recovery);
     if (!same.value()) {
         // Someone else wrote meanwhile: what stands in the file now is kept
         // too, so that neither their version nor the previous one is lost.
         std::string text = errs::Sprintf(msg::kReadBackDiffers, path) + msg::kPreviousContentAt + recovery;
-        if (auto found = keepFound(site, file)) text += msg::kFoundContentAt + *found;
+        if (auto found = keepFound(copySite, file)) text += msg::kFoundContentAt + *found;
         return errs::New(std::move(text));
     }
 
     if (auto err = hook(Step::Finish)) return err;
-    if (auto err = finish(site, copyIsBackup)) {
+    if (auto err = finish(copySite, copyIsBackup)) {
         if (!copyIsBackup) return {};  // the new content is in place; a stray copy is only reported
         return errs::Errorf(msg::kBackupNotMoved, path, err,
                             site.dir.Stat(site.recoveryName(), false).ok() ? recovery : site.backupShown());
@@ -204,15 +246,6 @@ errs::Error inPlace(platform::File& file, const Site& site, std::string_view ori
 }
 
 }  // namespace
-
-errs::Result<platform::File> openLocked(const platform::Dir& dir, const std::string& name, const Place& place) {
-    auto opened = dir.OpenFile(name, platform::Access::ReadWrite, !place.confined);
-    if (!opened.ok()) return openErr(place, opened.error());
-    platform::File& file = opened.value();
-    if (auto err = checkApproved(file, place)) return err;
-    if (auto err = file.Lock(platform::LockMode::Exclusive, kLockWait)) return err;
-    return std::move(file);
-}
 
 errs::Error checkUnchanged(const platform::File& file, const Site& site, std::string_view orig) {
     auto there = site.dir.Stat(site.name, site.followLink);
@@ -269,16 +302,19 @@ errs::Error writeFileWith(const Place& place, std::optional<std::string_view> or
     auto dir = openDir(place, name);
     if (!dir.ok()) return openErr(place, dir.error());
     const Site site{dir.value(), name, place.path, !place.confined};
-    auto opened = openLocked(site.dir, name, place);
+    auto opened = openLocked(site.dir, name, place, platform::Access::ReadWriteAlone);
     if (!opened.ok()) return opened.error();
     platform::File& file = opened.value();
     if (auto err = hook(Step::Check)) return err;
     if (auto err = checkUnchanged(file, site, *orig)) return err;
+    auto lease = holdOthersBack(file, site, place, *orig);
+    if (!lease.ok()) return lease.error();
 
     auto info = file.Info();
     if (!info.ok()) return fileErr(place.path, info.error(), false);
     const uint32_t perm = info.value().mode & 0777;
-    auto err = inPlace(file, site, *orig, data, opts, perm, hook);
+    auto err = inPlace(file, lease.value(), site, *orig, data, opts, perm, hook);
+    (void)lease.value().Release();
     (void)file.Close();
     return err;
 }

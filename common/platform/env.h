@@ -23,6 +23,11 @@ struct UserFolder {
 };
 UserFolder UserFolderVar(const std::string& name);
 
+// Where this user's programs keep what must outlive a run: $XDG_STATE_HOME
+// (when absolute) or ~/.local/state, and %LOCALAPPDATA% on Windows; nullopt
+// when none is known.
+std::optional<std::string> StateHome();
+
 // The process's working directory.
 errs::Result<std::string> WorkingDir();
 

@@ -36,6 +36,13 @@ std::optional<std::string> configHome() {
 
 }  // namespace
 
+std::optional<std::string> StateHome() {
+    // Like XDG_CONFIG_HOME, a relative XDG_STATE_HOME is ignored.
+    if (auto xdg = nonEmpty("XDG_STATE_HOME"); xdg && xdg->front() == '/') return xdg;
+    if (auto home = nonEmpty("HOME")) return *home + "/.local/state";
+    return std::nullopt;
+}
+
 UserFolder UserFolderVar(const std::string& name) {
     if (auto v = Getenv(name)) return {v, true};
     if (name == "APPDATA") return {configHome(), true};

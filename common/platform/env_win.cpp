@@ -27,6 +27,12 @@ std::optional<std::string> Getenv(const std::string& name) {
 // unknown, and the caller says which variable is missing.
 UserFolder UserFolderVar(const std::string& name) { return {Getenv(name), true}; }
 
+std::optional<std::string> StateHome() {
+    auto local = Getenv("LOCALAPPDATA");
+    if (!local || local->empty()) return std::nullopt;
+    return local;
+}
+
 errs::Result<std::string> WorkingDir() {
     DWORD n = ::GetCurrentDirectoryW(0, nullptr);
     if (n == 0) return lastError("getcwd", ".");

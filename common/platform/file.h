@@ -24,7 +24,11 @@ inline const errs::Error ErrNotRegular = errs::Sentinel("nem közönséges fájl
 // Another process (or another open in this one) held the lock for too long.
 inline const errs::Error ErrLocked = errs::Sentinel("a fájlt egy másik folyamat zárolja");
 
-enum class Access { Read, ReadWrite };
+// ReadWriteAlone: for reading and writing while no one else writes. On
+// Windows the handle shares no write access: the open fails with ErrBusy while
+// another program has the file open for writing, and other programs' write
+// opens fail while it is held. Elsewhere it is ReadWrite (see lease.h).
+enum class Access { Read, ReadWrite, ReadWriteAlone };
 enum class LockMode { Shared, Exclusive };
 
 class File {
@@ -65,8 +69,10 @@ private:
     std::string path_;
 };
 
-// Opens an existing regular file. With ReadWrite a read-only file (no write
-// bit for anyone) is refused with a permission error, even for the superuser.
+// Opens an existing regular file. For writing, a read-only file (no write bit
+// for anyone) is refused with a permission error, even for the superuser. An
+// open held back by another program's lease waits until the lease is released
+// (the system bounds that wait).
 errs::Result<File> OpenFile(const std::string& path, Access access);
 
 // Flushes a directory's entries (renames, creations) to stable storage.

@@ -53,9 +53,16 @@ errs::Result<File> openRegularAt(int dirfd, const std::string& name, const std::
     int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (!followLink) flags |= O_NOFOLLOW;
     int fd;
-    do {
-        fd = ::openat(dirfd, name.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
+    auto pause = std::chrono::microseconds(200);
+    while ((fd = ::openat(dirfd, name.c_str(), flags)) < 0) {
+        if (errno == EINTR) continue;
+        // Only a lease makes a non-blocking open of a regular file wait: its
+        // holder is writing the file, and the system ends a lease in bounded
+        // time.
+        if (errno != EWOULDBLOCK) break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
     if (fd < 0) {
         int code = errno;
         struct stat st {};
@@ -74,7 +81,7 @@ errs::Result<File> openRegularAt(int dirfd, const std::string& name, const std::
     struct stat st {};
     if (::fstat(fd, &st) != 0) return osError("stat", shown, errno);
     if (!S_ISREG(st.st_mode)) return notRegular("open", shown, st);
-    if (access == Access::ReadWrite && IsReadOnlyMode(static_cast<uint32_t>(st.st_mode & 0777)))
+    if (access != Access::Read && IsReadOnlyMode(static_cast<uint32_t>(st.st_mode & 0777)))
         return osError("open", shown, EACCES);
     // Regular files ignore the flag, but blocking semantics are what the
     // rest expects.

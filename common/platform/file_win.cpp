@@ -54,10 +54,13 @@ errs::Result<File> OpenFile(const std::string& path, Access access) {
     auto wide = winPath("open", path);
     if (!wide.ok()) return wide.error();
     const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    // Others may read, write, rename and delete meanwhile, as on POSIX; a
-    // read-only file refuses the write access itself.
-    ScopedHandle h(::CreateFileW(wide.value().c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Others may read, write, rename and delete meanwhile, as on POSIX,
+    // unless the file is to be written alone; a read-only file refuses the
+    // write access itself.
+    const DWORD share = access == Access::ReadWriteAlone ? FILE_SHARE_READ | FILE_SHARE_DELETE
+                                                         : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    ScopedHandle h(::CreateFileW(wide.value().c_str(), rights, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
     if (!h.valid()) {
         const DWORD code = ::GetLastError();
         // A directory cannot be opened this way; say what stands there.
@@ -70,7 +73,7 @@ errs::Result<File> OpenFile(const std::string& path, Access access) {
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return notRegular(path, h.get(), nullptr);
     // Refused even where the system let it open (a privileged user on some
     // systems), as the attribute says.
-    if (access == Access::ReadWrite && isReadOnly(h.get())) return osError("open", path, ERROR_ACCESS_DENIED);
+    if (access != Access::Read && isReadOnly(h.get())) return osError("open", path, ERROR_ACCESS_DENIED);
     int fd = descriptorOf(h.release());
     if (fd < 0) return osError("open", path, ERROR_TOO_MANY_OPEN_FILES);
     return File(fd, path);

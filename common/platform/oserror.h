@@ -16,6 +16,8 @@ inline const errs::Error ErrExist = errs::Sentinel("a fájl már létezik");
 inline const errs::Error ErrPermission = errs::Sentinel("hozzáférés megtagadva");
 inline const errs::Error ErrBusy = errs::Sentinel("a fájlt egy másik folyamat használja");
 inline const errs::Error ErrNoSpace = errs::Sentinel("nincs elég hely a lemezen");
+// The file system (or the medium) takes no writes at all.
+inline const errs::Error ErrReadOnlyFS = errs::Sentinel("csak olvasható fájlrendszer");
 
 struct OsError {
     std::string op;

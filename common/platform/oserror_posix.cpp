@@ -52,6 +52,7 @@ errs::Error sentinelOf(int code) {
         case ETXTBSY: sentinel = ErrBusy; break;
         case ENOSPC:
         case EDQUOT: sentinel = ErrNoSpace; break;
+        case EROFS: sentinel = ErrReadOnlyFS; break;
         default: break;
     }
     return sentinel;

@@ -71,6 +71,7 @@ errs::Error sentinelOf(int code) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
         case kDiskQuotaExceeded: return ErrNoSpace;
+        case ERROR_WRITE_PROTECT: return ErrReadOnlyFS;
         default: return {};
     }
 }

@@ -29,7 +29,8 @@ struct Policy {
     // Secret values are shown as "***", a write that touches a secret reports
     // no values and shows no diff, and URL passwords are hidden.
     bool maskSecrets = false;
-    // The approval of a real write (never asked for a dry run).
+    // The approval of a real write (never asked for a dry run); a read asks
+    // it too, to tell whether it may clear stale temporary files.
     std::function<errs::Result<Approval>(const Request&)> mayWrite;
     // A missing file may be created by set (its refusal says how).
     bool mayCreate = false;

@@ -36,12 +36,21 @@ errs::Result<Outcome> get(const Request& req, const edit::Doc& doc) {
     return o;
 }
 
+// Temporary files that interrupted saves left beside the file go at the next
+// read too, but only where this door may write: clearing them is a write.
+void tidyAfterRead(const Request& req) {
+    if (!req.policy.mayWrite) return;
+    auto approved = req.policy.mayWrite(req);
+    if (approved.ok()) filestore::RemoveStaleTemps(approved.value().place);
+}
+
 }  // namespace
 
 errs::Result<Outcome> read(const Request& req) {
     if (auto err = checkFile(req)) return err;
     auto d = load(req, req.file, edit::Purpose::read, false);
     if (!d.ok()) return d.error();
+    tidyAfterRead(req);
     auto o = req.verb == Verb::List ? list(req, d.value()) : get(req, d.value());
     if (o.ok()) o.value().notice = d.value().Notice;
     return o;

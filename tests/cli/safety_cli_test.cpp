@@ -2,6 +2,7 @@
 // left by an interrupted save, and too little memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -142,6 +143,44 @@ TEST(SafetyCli, LeftoverCopyIsReportedAndBlocksSaves) {
     EXPECT_NE(torn.err.find("\n(" + path + " egy megszakadt mentés előtti tartalma megmaradt itt: " + copy + ")\n"),
               std::string::npos)
         << torn.err;
+}
+
+// A folder the user may not write holding a file the user may: the save goes
+// ahead with --no-backup (its copy of the previous content kept in the state
+// folder meanwhile, gone after the save) and is refused with a backup. As
+// root brix runs as nobody, for whom the folder is really read-only.
+TEST(SafetyCli, ReadOnlyFolderSavesWithoutBackup) {
+    TempDir dir;
+    const std::string path = dir.write("ro/c.toml", "a = 1\n");
+    dir.write("state/keep", "");
+    const std::string state = dir.file("state");
+    std::string exe = clitest::brixExe();
+    std::vector<std::string> prefix;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(state.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        prefix = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", exe};
+        exe = "/usr/bin/setpriv";
+        if (!fileExists(exe)) GTEST_SKIP() << "no setpriv to run brix as another user";
+    } else {
+        ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+    }
+    auto run = [&](const std::vector<std::string>& args) {
+        return testsupport::runProcess(exe, clitest::concat(prefix, args), {"XDG_STATE_HOME=" + state});
+    };
+
+    auto withBackup = run({path, "set", "a", "5"});
+    EXPECT_EQ(withBackup.code, 1);
+    EXPECT_TRUE(withBackup.err.starts_with("brix: a biztonsági másolat nem készült el: nincs írási jog")) << withBackup.err;
+    EXPECT_EQ(readFile(path), "a = 1\n");
+
+    auto without = run({path, "set", "a", "5", "--no-backup"});
+    EXPECT_EQ(without.code, 0) << without.err;
+    EXPECT_EQ(readFile(path), "a = 5\n");
+    EXPECT_EQ(testsupport::listDir(dir.file("ro")), std::vector<std::string>{"c.toml"});
+    EXPECT_EQ(testsupport::listDir(state + "/brix"), std::vector<std::string>{});
+    ::chmod(dir.file("ro").c_str(), 0755);
 }
 
 // Too little memory ends the command with a message, never an abort, and

@@ -4,6 +4,7 @@
 // step hook (in a forked child where the process must die or pause).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/stat.h>
@@ -31,9 +32,8 @@ using fstest::killSelf;
 using testsupport::fileExists;
 using testsupport::readFile;
 
-// Large enough to be written in three pieces, so a kill can tear it.
-const std::string kOrig = "# régi\n" + std::string(2'500'000, 'o') + "\nvége\n";
-const std::string kNew = "# új!\n" + std::string(2'400'000, 'n') + "\nvége\n";
+const std::string& kOrig = fstest::bigOld();
+const std::string& kNew = fstest::bigNew();
 const std::string kOlderBackup = "egy korábbi mentés\n";
 
 filestore::WriteOptions backupOpts(bool backup) {
@@ -132,7 +132,9 @@ TEST(Kill, NoneLeavesOnlyTheBackup) {
 
 // Another program writes (or renames a new file into place) after the first
 // comparison, while the copy is being made: the last comparison catches it,
-// in an in-place save and in a replacement alike.
+// in an in-place save and in a replacement alike. Another reader keeps the
+// file open throughout, so no lease holds the writer back: the comparisons
+// are what is tested.
 TEST(ForeignChange, InsideTheWindowIsNeverOverwritten) {
     const std::string foreign = "# a másik program tartalma\n";
     for (bool replaceWhole : {false, true}) {
@@ -141,6 +143,7 @@ TEST(ForeignChange, InsideTheWindowIsNeverOverwritten) {
                          (byRename ? "renamed over" : "written in place"));
             testsupport::TempDir dir;
             const std::string path = dir.write("app.yaml", kOrig);
+            fstest::HeldOpen reader(path, O_RDONLY);
             auto hook = at(Step::Recheck, 1, [&] {
                 if (byRename) {
                     auto other = dir.write("other.yaml", foreign);
@@ -161,11 +164,13 @@ TEST(ForeignChange, InsideTheWindowIsNeverOverwritten) {
     }
 }
 
-// Another program writes after brix's last write and before its read-back:
-// neither the previous content nor the other program's version is lost.
+// Another program writes after brix's last write and before its read-back
+// (no lease held it back: a reader keeps the file open): neither the previous
+// content nor the other program's version is lost.
 TEST(OtherWriter, ForeignBytesAtTheReadBackAreKeptBesideTheCopy) {
     testsupport::TempDir dir;
     const std::string path = dir.write("app.yaml", kOrig);
+    fstest::HeldOpen reader(path, O_RDONLY);
     const std::string foreign = "foreign: edit\n";
     auto hook = at(Step::ReadBack, 1, [&] {
         dir.write("app.yaml", foreign);
@@ -331,20 +336,26 @@ TEST(Leftover, SameContentGoesOtherContentBlocks) {
     EXPECT_EQ(readFile(copy), "a: 0\n");
 }
 
-// Only our own temporary files of this file, and only stale ones, are cleared.
+// Only our own temporary files of this file, and only stale ones, are cleared:
+// by a save that edits or creates the file, and at a read of it.
 TEST(StaleTemps, OnlyOursAndOnlyOld) {
-    for (bool create : {false, true}) {
-        SCOPED_TRACE(create ? "creating" : "editing");
+    enum class By { Editing, Creating, Reading };
+    for (By by : {By::Editing, By::Creating, By::Reading}) {
+        SCOPED_TRACE(by == By::Editing ? "editing" : by == By::Creating ? "creating" : "reading");
         testsupport::TempDir dir;
         const std::string path = dir.file("cfg.json");
-        if (!create) dir.write("cfg.json", "{}\n");
+        if (by != By::Creating) dir.write("cfg.json", "{}\n");
         const char* old[] = {".cfg.json.123.tmp", ".cfg.json.bak.7.tmp", ".cfg.json.12a.tmp", ".other.json.9.tmp",
                              "cfg.json.5.tmp"};
         for (const char* name : old) setAge(dir.write(name, "x"), 120);
         dir.write(".cfg.json.456.tmp", "fresh");
-        auto err = filestore::WriteFile(path, create ? std::nullopt : std::optional<std::string_view>("{}\n"),
-                                        "{\"a\": 1}\n");
-        ASSERT_FALSE(err) << err.text();
+        if (by == By::Reading) {
+            filestore::RemoveStaleTemps(filestore::PlaceOf(path));
+        } else {
+            auto err = filestore::WriteFile(
+                path, by == By::Creating ? std::nullopt : std::optional<std::string_view>("{}\n"), "{\"a\": 1}\n");
+            ASSERT_FALSE(err) << err.text();
+        }
         EXPECT_FALSE(fileExists(dir.file(".cfg.json.123.tmp")));
         for (const char* name : {".cfg.json.bak.7.tmp", ".cfg.json.12a.tmp", ".other.json.9.tmp", "cfg.json.5.tmp",
                                  ".cfg.json.456.tmp"})

@@ -1,6 +1,10 @@
 #include "helpers.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +16,16 @@
 #include "support/process.h"
 
 namespace fstest {
+
+const std::string& bigOld() {
+    static const std::string content = "# régi\n" + std::string(2'500'000, 'o') + "\nvége\n";
+    return content;
+}
+
+const std::string& bigNew() {
+    static const std::string content = "# új!\n" + std::string(2'400'000, 'n') + "\nvége\n";
+    return content;
+}
 
 uint64_t inodeOf(const std::string& path) {
     struct stat st {};
@@ -61,6 +75,66 @@ int inChild(const std::function<void()>& fn) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return status;
+}
+
+HeldOpen::HeldOpen(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC)) {}
+
+HeldOpen::~HeldOpen() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string noLeaseReason(const std::string& dir) {
+    const std::string probe = dir + "/.lease-probe";
+    int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return "cannot create a probe file";
+    std::string reason;
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+        reason = std::string("no write lease here: ") + std::strerror(errno);
+    else
+        (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return reason;
+}
+
+std::string inReadOnlyDir(const std::string& path, const std::string& stateHome,
+                          const std::function<std::string()>& fn) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    const std::string dir = path.substr(0, path.rfind('/'));
+    struct stat before {};
+    ::stat(dir.c_str(), &before);
+    if (root) {
+        if (::chown(path.c_str(), kNobody, kNobody) != 0 || ::chown(stateHome.c_str(), kNobody, kNobody) != 0 ||
+            ::chmod(dir.c_str(), 0755) != 0)
+            return "setup failed";
+    } else if (::chmod(dir.c_str(), 0555) != 0) {
+        return "setup failed";
+    }
+    int out[2];
+    if (::pipe(out) != 0) return "setup failed";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                     ::setresuid(kNobody, kNobody, kNobody) != 0))
+            ::_exit(2);
+        ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+        const std::string said = fn();
+        (void)!::write(out[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(dir.c_str(), before.st_mode & 07777);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return said + "killed";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + std::to_string(status);
+    return said;
 }
 
 filestore::StepHook at(filestore::Step step, int n, std::function<errs::Error()> act) {

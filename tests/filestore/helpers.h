@@ -13,6 +13,11 @@
 
 namespace fstest {
 
+// Contents large enough to be written in three pieces, so that a kill can
+// tear the file, and with their own first lines.
+const std::string& bigOld();
+const std::string& bigNew();
+
 uint64_t inodeOf(const std::string& path);
 uint32_t modeOf(const std::string& path);  // permission bits
 // Names in dir that look like our temporary files (".*.tmp").
@@ -28,6 +33,33 @@ int inChild(const std::function<void()>& fn);
 filestore::StepHook at(filestore::Step step, int n, std::function<errs::Error()> act);
 // Kills this process outright, as a crash or a power cut would stop it.
 errs::Error killSelf();
+
+// A descriptor of path, opened with flags as open(2) takes them, held until
+// the object dies.
+class HeldOpen {
+public:
+    HeldOpen(const std::string& path, int flags);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Why this process gets no write lease on a file of its own in dir (the file
+// system grants none, or the process may not take one); empty when it does.
+std::string noLeaseReason(const std::string& dir);
+
+// Runs fn in a forked child as a user who may write the file at path but not
+// create files in its directory: as root the child drops to nobody (the file
+// and stateHome are given to nobody and the directory opened to all for
+// reading), otherwise the directory is made read-only. XDG_STATE_HOME is
+// stateHome in the child. Returns what fn returned ("killed" when the child
+// was killed instead); the directory's permissions are restored afterwards.
+std::string inReadOnlyDir(const std::string& path, const std::string& stateHome,
+                          const std::function<std::string()>& fn);
 
 // Limits the size of files this process may write, so that a write fails
 // with "file too large" past the limit; restored when the guard dies.

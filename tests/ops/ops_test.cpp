@@ -1,6 +1,7 @@
 // The operation layer over real files: what a request gives under each door's
 // policy, which of its mistakes is reported first, and where a write lands.
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include "ops/ops.h"
 #include "roots/roots.h"
@@ -251,6 +252,34 @@ TEST_F(Ops, ListBelowAPrefix) {
     EXPECT_TRUE(refusal(tool(ops::Verb::List, t, "user")).starts_with(t + ": "));
     EXPECT_TRUE(errs::Is(ops::Run(cli(ops::Verb::Append, file("i.ini", "[s]\nk=v\n"), "s.k")).error(),
                          ops::ErrNoValue));
+}
+
+// A read clears the temporary files interrupted saves left beside the file,
+// but only through a door that may write there: never a tool's read outside
+// the write roots.
+TEST_F(Ops, AReadClearsStaleTemporaryFilesOnlyWhereItMayWrite) {
+    struct Case {
+        const char* name;
+        bool tool;
+        bool belowRoots;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"command line", false, false, true},
+        {"tool below the roots", true, true, true},
+        {"tool outside the roots", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.belowRoots ? file("app.yaml", "a: 1\n") : tmp.write("out/app.yaml", "a: 1\n");
+        const std::string stale = path.substr(0, path.rfind('/')) + "/.app.yaml.42.tmp";
+        tmp.write(stale.substr(tmp.path().size() + 1), "félbemaradt");
+        struct timeval old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimes(stale.c_str(), old), 0);
+        auto o = run(c.tool ? tool(ops::Verb::Get, path, "a") : cli(ops::Verb::Get, path, "a"));
+        EXPECT_EQ(o.shown, "1");
+        EXPECT_EQ(fileExists(stale), !c.cleared);
+    }
 }
 
 }  // namespace

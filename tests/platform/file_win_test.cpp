@@ -197,6 +197,28 @@ TEST(WinFiles, SharingViolationIsBusy) {
     EXPECT_TRUE(errs::Is(moved, platform::ErrBusy)) << moved.text();
 }
 
+// A file opened to be written alone lets readers in and keeps writers out,
+// and cannot be opened so while another handle writes it.
+TEST(WinFiles, WritingAloneExcludesOtherWriters) {
+    TempDir dir;
+    const std::string path = dir.path() + "\\alone.yaml";
+    put(path, "a: 1\n");
+    {
+        auto alone = platform::OpenFile(path, platform::Access::ReadWriteAlone);
+        ASSERT_TRUE(alone.ok()) << alone.error().text();
+        EXPECT_TRUE(platform::OpenFile(path, platform::Access::Read).ok());
+        auto writer = platform::OpenFile(path, platform::Access::ReadWrite);
+        ASSERT_FALSE(writer.ok());
+        EXPECT_TRUE(errs::Is(writer.error(), platform::ErrBusy)) << writer.error().text();
+        EXPECT_FALSE(platform::OpenExistingForWrite(path).ok());
+    }
+    auto writer = platform::OpenFile(path, platform::Access::ReadWrite);
+    ASSERT_TRUE(writer.ok()) << writer.error().text();
+    auto alone = platform::OpenFile(path, platform::Access::ReadWriteAlone);
+    ASSERT_FALSE(alone.ok());
+    EXPECT_TRUE(errs::Is(alone.error(), platform::ErrBusy)) << alone.error().text();
+}
+
 TEST(WinFiles, LocksExcludeWithBoundedWait) {
     TempDir dir;
     const std::string path = dir.path() + "\\lock.toml";
