@@ -502,16 +502,20 @@ public:
         return n;
     }
 
-    // The node at targetDepth when every step to it is written where it
-    // stands (no alias, no merge key); null otherwise.
-    const Node* ownTarget() const {
+    // The nodes the path passes, from the root, as long as every step to
+    // them is written where it stands (no alias, no merge key) and down to
+    // targetDepth at most; a missing key ends them (a new key goes into the
+    // last one).
+    std::vector<const Node*> ownNodes() const {
+        std::vector<const Node*> out{r_.root()};
         const Node* n = r_.root();
         for (size_t d = 0; d < targetDepth(); ++d) {
             Step s = step(n, c_.path[d]);
-            if (!s.found || s.ambiguous || !s.own || s.member.throughAlias) return nullptr;
+            if (!s.found || s.ambiguous || !s.own || s.member.throughAlias) break;
             n = s.member.value;
+            out.push_back(n);
         }
-        return n;
+        return out;
     }
 
     // The whole graph with every reference to from replaced by to.
@@ -667,12 +671,15 @@ Verdict checkEdit(const Reading& before, const Reading& after, const Change& cha
         auto more = expect.emptiedParents(only);
         expected.insert(expected.end(), more.begin(), more.end());
     }
-    if (const Node* target = expect.ownTarget()) {
-        // Changed where it stands: every alias of the node changes with it.
-        const Node* changed =
-            change.op == Change::Op::Set ? expect.newScalar(target) : expect.changeAtEnd(target, &wrong);
+    // Changed where it stands: every alias of a node on the path sees the
+    // change below it (one aliased node on the path; with several the check
+    // errs towards calling a right write wrong, never the other way).
+    const std::vector<const Node*> own = expect.ownNodes();
+    for (size_t depth = 1; depth < own.size(); ++depth) {
+        bool never = false;
+        const Node* changed = expect.along(own[depth], depth, &never);
         std::unordered_map<const Node*, const Node*> memo;
-        if (changed) expected.push_back(expect.substitute(before.root(), target, changed, 0, &memo));
+        if (changed) expected.push_back(expect.substitute(before.root(), own[depth], changed, 0, &memo));
     }
     auto got = canonical(after.root());
     if (!got) return {Is::Unknown, "aliases expand beyond the budget"};
