@@ -420,7 +420,10 @@ public:
             return added(r_.make(std::move(empty)), depth);
         }
         if (!s.found) return nullptr;
-        const Node* below = along(s.member.value, depth + 1, wrong);
+        // An override beside a merge key is a new key: it takes the value as
+        // asked, not the merged value's tag.
+        const bool override = !s.own && depth + 1 == targetDepth() && c_.op == Change::Op::Set;
+        const Node* below = override ? newScalar(nullptr) : along(s.member.value, depth + 1, wrong);
         if (!below) return nullptr;
         Node copy = *n;
         if (s.own)

@@ -100,6 +100,11 @@ TEST(Anchors, Refusals) {
          "a (2. sor): alias (*) értékű; az eredetit a horgonyánál (1. sor) módosítsd"},
         {merged, unset, {"dev", "host"}, {},
          "dev.host (5. sor): a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (1. sor) töröld"},
+        // Below a merged key an override would hide the rest of the merged section.
+        {"base: &b\n  env:\n    A: 1\n    B: 2\ndev:\n  <<: *b\n", set, {"dev", "env", "A"}, 3,
+         "dev.env (6. sor): a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (1. sor) módosítsd"},
+        {"base: &b\n  net: [x]\ndev:\n  <<: *b\n", set, {"dev", "net", "0"}, "y",
+         "dev.net (4. sor): a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (1. sor) módosítsd"},
         {"x: &v 1\na: *v\n", unset, {"x"}, {}, "x (1. sor): horgonyt (&) visel"},
         {"a: !!int 5\n", set, {"a"}, "x", "a (1. sor): !!int taggel rendelkezik, az új érték nem ilyen típusú (a tag megmarad)"},
         {"a: !Ref x\n", set, {"a"}, 5,
