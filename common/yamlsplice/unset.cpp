@@ -1,6 +1,7 @@
 // Unset: removes one scalar leaf by deleting whole lines, and the sections it
 // empties as long as nothing else would be lost with them.
 #include <algorithm>
+#include <optional>
 
 #include "yamlsplice/anchors.h"
 #include "yamlsplice/blockscalar.h"
@@ -91,6 +92,22 @@ bool blockHasComment(const Doc& d, const Node* p, long first, long last) {
 
 size_t entries(const Node* m) { return m->content().size() / 2; }
 
+// The first key of a list element's mapping stands on the dash line; the
+// next key, written right below the value, can move up in its place: the
+// splice runs from the key to the next key's first character, which keeps
+// its column. Empty when the text does not allow it (a comment on the way,
+// blank lines, another layout).
+std::optional<Span> nextKeyMovesUp(const Doc& d, const Node* m, const Node* k, long valueEnd) {
+    if (m->content().size() < 4 || m->content()[0] != k) return std::nullopt;
+    const Node* next = m->content()[2];
+    if (next->line - 1 != valueEnd + 1 || next->column() != k->column()) return std::nullopt;
+    if (!keyStartsLine(d, next) || keyLineHasComment(d, k)) return std::nullopt;
+    const size_t from = d.offsetOf(k);
+    const size_t to = d.offsetOf(next);
+    if (from == std::string_view::npos || to == std::string_view::npos || to <= from) return std::nullopt;
+    return Span{from, to};
+}
+
 }  // namespace
 
 errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
@@ -146,6 +163,15 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
         return errs::Errorf("%w: %s: az érték nem egysoros skalár (több sorra törik)", ErrUnsupported, where);
     }
     if (!keyStartsLine(d, k)) {
+        const std::optional<Span> up = keyAfterDash(d, k) ? nextKeyMovesUp(d, steps[j].m, k, valueEnd) : std::nullopt;
+        if (up) {
+            std::string out = d.apply(up->start, up->end, "");
+            TTree expected = toTree(d.root);
+            expectUnset(expected, path, j);
+            auto o = proven(d, std::move(out), expected, label, true);
+            if (o.ok()) o.value().alsoChanged = aliasPaths(d.root, path);
+            return o;
+        }
         if (keyAfterDash(d, k))
             return errs::Errorf("%w: %s: a kulcs a listaelem jelével (-) egy sorban áll, a sora nem törölhető",
                                 ErrUnsupported, where);

@@ -33,6 +33,12 @@ TEST(Unset, ExactOutput) {
         {"CRLF", "a: 1\r\nb: 2\r\n", {"a"}, "b: 2\r\n"},
         {"BOM kept", "\xEF\xBB\xBF" "a: 1\nb: 2\n", {"b"}, "\xEF\xBB\xBF" "a: 1\n"},
         {"quoted key with a hash", "s:\n  \"a#b\": 1\nt: 2\n", {"s", "a#b"}, "t: 2\n"},
+        {"key on the dash line: the next key moves up", "l:\n  - name: a\n    port: 1\n    x: 2\n",
+         {"l", "0", "name"}, "l:\n  - port: 1\n    x: 2\n"},
+        {"key on the dash line with a block scalar", "- run: |\n    make\n    make install\n  name: b\n",
+         {"0", "run"}, "- name: b\n"},
+        {"key on the dash line, wide dash, CRLF", "l:\r\n-   a: 1\r\n    b:\r\n      c: 2\r\n", {"l", "0", "a"},
+         "l:\r\n-   b:\r\n      c: 2\r\n"},
         {"section that is a list element's key stays", "l:\n  - s:\n      k: 1\n    x: 2\n", {"l", "0", "s", "k"},
          "l:\n  - s:\n    x: 2\n"},
     };
@@ -78,7 +84,20 @@ TEST(Unset, Refusals) {
          &ErrNotScalar},
         {"a:\n  - 1\n", {"a"}, "az útvonal nem skalár levélre mutat: a (1. sor): lista, csak skalár levél törölhető",
          &ErrNotScalar},
-        {"l:\n  - name: a\n    x: 1\n", {"l", "0", "name"},
+        // The next key would take the dash line, but a comment or a blank line stands in the way.
+        {"l:\n  - name: a # c\n    x: 1\n", {"l", "0", "name"},
+         "nem támogatott YAML-szerkezet: l.0.name (2. sor): a kulcs a listaelem jelével (-) egy sorban áll, a sora nem "
+         "törölhető",
+         &ErrUnsupported},
+        {"l:\n  - name: a\n\n    x: 1\n", {"l", "0", "name"},
+         "nem támogatott YAML-szerkezet: l.0.name (2. sor): a kulcs a listaelem jelével (-) egy sorban áll, a sora nem "
+         "törölhető",
+         &ErrUnsupported},
+        {"l:\n  - name: a\n    # about x\n    x: 1\n", {"l", "0", "name"},
+         "nem támogatott YAML-szerkezet: l.0.name (2. sor): a kulcs a listaelem jelével (-) egy sorban áll, a sora nem "
+         "törölhető",
+         &ErrUnsupported},
+        {"l:\n  - name: a\n", {"l", "0", "name"},
          "nem támogatott YAML-szerkezet: l.0.name (2. sor): a kulcs a listaelem jelével (-) egy sorban áll, a sora nem "
          "törölhető",
          &ErrUnsupported},
