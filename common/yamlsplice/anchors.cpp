@@ -107,6 +107,13 @@ const Node* mergedFrom(const Node* m, std::string_view key) {
     return nullptr;
 }
 
+errs::Error refuseMerged(const Node* mapping, std::string_view key, std::string_view where, std::string_view verb) {
+    const Node* from = mergedFrom(mapping, key);
+    if (!from) return {};
+    return errs::Errorf("%w: %s: a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (%d. sor) %s",
+                        ErrUnsupported, where, from->line, verb);
+}
+
 std::vector<Path> aliasPaths(const Node* root, const Path& path) {
     std::vector<Path> out;
     if (!root) return out;

@@ -32,6 +32,11 @@ errs::Error checkTagFits(const Node* scalar, const Generic& v, std::string_view 
 // (<<), when the mapping has no such key of its own; null when none.
 const Node* mergedFrom(const Node* mapping, std::string_view key);
 
+// The refusal of an edit of a key that only a merge key gives, naming the
+// anchored original's line and what to do there (verb: "módosítsd",
+// "töröld"); none when the mapping's key is its own or missing.
+errs::Error refuseMerged(const Node* mapping, std::string_view key, std::string_view where, std::string_view verb);
+
 // The other paths whose value changes when the node at path (or below it,
 // for the part of the path past the nodes that exist) changes: every path
 // that reaches it through an alias or a merge key.

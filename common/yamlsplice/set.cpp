@@ -126,11 +126,10 @@ errs::Result<std::optional<Edit>> planSet(const Doc& d, const Path& path, const 
                 return errs::Errorf("%w: %s: üres listaelem (-), kézzel töltsd ki", ErrUnsupported,
                                     location(own, value->line));
             key = value;  // an element stands in for its key in messages and edits
-        } else if (!key && !last && cur->isMap() && mergedFrom(cur, path[i])) {
-            // An override of a merged section would hide all of it but the new key.
-            return errs::Errorf(
-                "%w: %s: a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (%d. sor) módosítsd",
-                ErrUnsupported, location(own, cur->line), mergedFrom(cur, path[i])->line);
+        } else if (errs::Error merged = !key && !last
+                                            ? refuseMerged(cur, path[i], location(own, cur->line), "módosítsd")
+                                            : errs::Error()) {
+            return merged;  // an override of a merged section would hide all of it but the new key
         } else if (!key && cur->flow) {
             return addToFlow(d, cur, Path(path.begin() + static_cast<long>(i), path.end()), v, label);
         } else if (!key) {

@@ -126,10 +126,9 @@ errs::Result<Outcome> unsetOn(const Doc& d, const Path& path) {
                                 ErrNotScalar, location(s.label, s.step.line));
         if (!node) {
             // A key that only a merge key gives is deleted at its anchored original.
-            if (const Node* from = mergedFrom(s.container, path[steps.size()]))
-                return errs::Errorf(
-                    "%w: %s: a kulcs összefésülő kulcsból (<<) jön; az eredetit a horgonyánál (%d. sor) töröld",
-                    ErrUnsupported, location(s.label, s.container->line), from->line);
+            if (errs::Error err =
+                    refuseMerged(s.container, path[steps.size()], location(s.label, s.container->line), "töröld"))
+                return err;
             missing = true;
             return Descend::stop;
         }
