@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,7 +20,12 @@ namespace testsupport {
 ProcessResult runProcess(const std::string& exe, const std::vector<std::string>& args,
                          const std::vector<std::string>& env, const std::string& input) {
     int outPipe[2], errPipe[2], inPipe[2];
-    if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe)) throw std::runtime_error("pipe");
+    // Close-on-exec: tests start programs from several threads at once, and a
+    // pipe end inherited by another test's child would hold that pipe open
+    // (no end of input, no end of output) until the other child ends. The
+    // dup2 of the spawn clears the flag on the child's own 0, 1 and 2.
+    if (pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC) || pipe2(inPipe, O_CLOEXEC))
+        throw std::runtime_error("pipe");
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, inPipe[0], 0);
