@@ -98,6 +98,10 @@ struct Doc {
     bool hasColon = false;
     std::string_view comma;
     bool hasComma = false;
+    // A number with an exponent or of more than 300 characters stands in the
+    // body: only such a number can lie beyond the range the proof's reader
+    // accepts, so only then must the whole body be read again to know.
+    bool farNumber = false;
 
     std::vector<Node> nodes;
     std::vector<Member> members;

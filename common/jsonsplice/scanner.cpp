@@ -305,6 +305,7 @@ private:
     }
 
     errs::Error number(size_t n) {
+        const size_t start = pos_;
         Tag tag = Tag::Int;
         if (at('-')) ++pos_;
         if (at('0')) {
@@ -326,7 +327,9 @@ private:
             if (atEnd() || !isDigit(buf_[pos_])) return errf("érvénytelen szám");
             digits();
             tag = Tag::Float;
+            d_.farNumber = true;
         }
+        if (pos_ - start > 300) d_.farNumber = true;
         Node& node = d_.nodes[n];
         node.kind = KindScalar;
         node.tag = tag;
