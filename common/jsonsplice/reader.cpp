@@ -402,6 +402,38 @@ bool readEvents(std::string_view bytes, Handler& handler, std::string* thrown) {
     }
 }
 
+// Decodes a quoted token as the parser does when all its escapes are of two
+// characters and its text is valid UTF-8, without starting the parser, which
+// costs more than most strings; nullopt leaves every other token to it.
+std::optional<std::string> shortEscapes(std::string_view token) {
+    if (token.size() < 2 || token.front() != '"' || token.back() != '"') return std::nullopt;
+    const std::string_view in = token.substr(1, token.size() - 2);
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i == in.size()) return std::nullopt;
+        switch (in[i]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return std::nullopt;
+        }
+    }
+    if (!validText(out)) return std::nullopt;
+    return out;
+}
+
 // The parser skips a leading byte-order mark silently; it is not part of a
 // JSON value, and callers strip the document's own.
 bool startsWithBOM(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
@@ -444,6 +476,7 @@ bool accepts(std::string_view bytes) {
 bool OneValue(std::string_view text) { return json::accept(text.begin(), text.end()); }
 
 std::optional<std::string> decodeString(std::string_view token) {
+    if (auto plain = shortEscapes(token)) return plain;
     if (startsWithBOM(token)) return std::nullopt;
     StringTaker taker;
     std::string thrown;

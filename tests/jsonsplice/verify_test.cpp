@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,31 @@ TEST(Reader, NumbersKeepTheirTextAndStringsAreDecoded) {
             VTree t = mustRead(longer);
             EXPECT_EQ(t.str(t.root), ascii.substr(0, n) + want) << longer;
             EXPECT_EQ(decodeString(longer), ascii.substr(0, n) + want) << longer;
+        }
+    }
+}
+
+// Tokens with only two-character escapes are decoded without the parser;
+// each must still read as the parser reads it, or be refused as it is.
+TEST(Reader, DecodesTokensAsTheParserDoes) {
+    const std::pair<std::string, std::optional<std::string>> tokens[] = {
+        {R"("a\"b\\c\/d\be\ff\ng\rh\ti")", "a\"b\\c/d\be\ff\ng\rh\ti"},
+        {R"("Zürich \"hi\"")", "Zürich \"hi\""},
+        {R"("\\")", "\\"},
+        {R"("\u0041\n")", "A\n"},
+        {"\"\xFF\\n\"", "\xEF\xBF\xBD\n"},
+        {R"("a\")", std::nullopt},
+        {R"("a"b")", std::nullopt},
+        {R"("\x")", std::nullopt},
+        {"\"a\tb\"", std::nullopt},
+        {"\"", std::nullopt},
+    };
+    for (const auto& [token, want] : tokens) {
+        EXPECT_EQ(decodeString(token), want) << token;
+        auto tree = tokenTree(token);
+        EXPECT_EQ(tree.ok(), want.has_value()) << token;
+        if (tree.ok() && want) {
+            EXPECT_EQ(tree.value().str(tree.value().root), *want) << token;
         }
     }
 }
