@@ -2,6 +2,8 @@
 // line, refuses what is not plain JSON, and learns the layout. It keeps an
 // explicit stack of open containers instead of recursing, so deep nesting
 // costs heap, not stack.
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "editkit/splice.h"
@@ -15,6 +17,17 @@ namespace jsonsplice {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr uint64_t everyByte = 0x0101010101010101u;
+constexpr uint64_t highBits = 0x8080808080808080u;
+
+// Whether none of the eight bytes of w ends a plain stretch of a string: a
+// quote, a backslash or a control character. A byte below n shows in the
+// high bit of (w - n per byte) & ~w, and a byte equal to c is a zero of w ^ c.
+bool plainWord(uint64_t w) {
+    auto below = [](uint64_t x, uint64_t n) { return (x - everyByte * n) & ~x & highBits; };
+    return (below(w, 0x20) | below(w ^ (everyByte * uint64_t{'"'}), 1) | below(w ^ (everyByte * uint64_t{'\\'}), 1)) == 0;
+}
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string_view detectEOL(std::string_view body) {
@@ -265,6 +278,14 @@ private:
         bool escaped = false;
         unsigned char high = 0;  // any byte above ASCII shows in its top bit
         for (;;) {
+            // Plain text goes eight bytes at a time.
+            while (buf_.size() - pos_ >= sizeof(uint64_t)) {
+                uint64_t w = 0;
+                std::memcpy(&w, buf_.data() + pos_, sizeof w);
+                if (!plainWord(w)) break;
+                if (w & highBits) high = 0x80;
+                pos_ += sizeof w;
+            }
             if (atEnd()) return errf("lezáratlan string");
             const unsigned char c = static_cast<unsigned char>(buf_[pos_]);
             if (c == '"') {

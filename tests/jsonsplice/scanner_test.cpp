@@ -134,6 +134,31 @@ TEST(Scanner, ScalarsKeepTheirSpellingAndTag) {
     }
 }
 
+// Plain string text is stepped over eight bytes at a time: whatever ends or
+// breaks a plain stretch must be seen at any offset within a word.
+TEST(Scanner, StringsAtEveryOffsetOfAWord) {
+    const std::pair<std::string, std::string> specials[] = {
+        {"\\n", "\n"},        {"\\\"", "\""},          {"\\u00e9", "\xC3\xA9"},
+        {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}, {"~\x7F", "~\x7F"},
+    };
+    for (size_t k = 0; k < 18; ++k) {
+        const std::string lead(k, 'a');
+        for (const auto& [raw, decoded] : specials) {
+            const std::string content = "[\"" + lead + raw + "bcdefghij\", 1]";
+            SCOPED_TRACE(content);
+            Doc doc = mustParse(content);
+            EXPECT_EQ(doc.value(doc.elem(doc.root, 0)), lead + decoded + "bcdefghij");
+            EXPECT_EQ(doc.value(doc.elem(doc.root, 1)), "1");
+        }
+        for (const char ctrl : {'\t', '\n', '\x01', '\x1F'}) {
+            const std::string content = "[\"" + lead + ctrl + "bcdefghij\"]";
+            EXPECT_EQ(parseError(content), "hibás JSON: vezérlőkarakter (pl. sortörés, tab) escape nélkül a stringben (1. sor)")
+                << k;
+        }
+        EXPECT_EQ(parseError("[\"" + lead), "hibás JSON: lezáratlan string (1. sor)") << k;
+    }
+}
+
 TEST(Scanner, KeepsDuplicateKeys) {
     // The first key is written with an escape: keys compare decoded.
     Doc d = mustParse(R"({"\u0061": 1, "a": 2, "b\n": {}})");
