@@ -2,6 +2,7 @@
 // line, refuses what is not plain JSON, and learns the layout. It keeps an
 // explicit stack of open containers instead of recursing, so deep nesting
 // costs heap, not stack.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -21,13 +22,15 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr uint64_t everyByte = 0x0101010101010101u;
 constexpr uint64_t highBits = 0x8080808080808080u;
 
-// Whether none of the eight bytes of w ends a plain stretch of a string: a
-// quote, a backslash or a control character. A byte below n shows in the
-// high bit of (w - n per byte) & ~w, and a byte equal to c is a zero of w ^ c.
-bool plainWord(uint64_t w) {
+// The bytes of w that end a plain stretch of a string (a quote, a backslash,
+// a control character), each shown in its high bit. A byte below n shows in
+// (w - n per byte) & ~w, and a byte equal to c is a zero of w ^ c. Only the
+// lowest bit shown is exact: a borrow can mark the bytes above it too.
+uint64_t stopBytes(uint64_t w) {
     auto below = [](uint64_t x, uint64_t n) { return (x - everyByte * n) & ~x & highBits; };
-    return (below(w, 0x20) | below(w ^ (everyByte * uint64_t{'"'}), 1) | below(w ^ (everyByte * uint64_t{'\\'}), 1)) == 0;
+    return below(w, 0x20) | below(w ^ (everyByte * uint64_t{'"'}), 1) | below(w ^ (everyByte * uint64_t{'\\'}), 1);
 }
+
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string_view detectEOL(std::string_view body) {
@@ -271,6 +274,27 @@ private:
         }
     }
 
+    // Steps over plain string text eight bytes at a time, up to the first byte
+    // that ends it or the last few bytes of the body; a byte above ASCII shows
+    // in *high.
+    void skipPlain(unsigned char* high) {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (buf_.size() - pos_ >= sizeof(uint64_t)) {
+                uint64_t w = 0;
+                std::memcpy(&w, buf_.data() + pos_, sizeof w);
+                const uint64_t stops = stopBytes(w);
+                // The bits of the bytes before the first stop.
+                const uint64_t before = stops ? (stops & (0 - stops)) - 1 : ~uint64_t{0};
+                if (w & before & highBits) *high = 0x80;
+                if (stops) {
+                    pos_ += static_cast<size_t>(std::countr_zero(stops)) / 8;
+                    return;
+                }
+                pos_ += sizeof w;
+            }
+        }
+    }
+
     // Steps over a string. One that must be decoded is kept in doc.decoded:
     // *decoded is set and *at gets its place; otherwise both stay as they are.
     errs::Error str(Index* at, bool* decoded) {
@@ -278,14 +302,7 @@ private:
         bool escaped = false;
         unsigned char high = 0;  // any byte above ASCII shows in its top bit
         for (;;) {
-            // Plain text goes eight bytes at a time.
-            while (buf_.size() - pos_ >= sizeof(uint64_t)) {
-                uint64_t w = 0;
-                std::memcpy(&w, buf_.data() + pos_, sizeof w);
-                if (!plainWord(w)) break;
-                if (w & highBits) high = 0x80;
-                pos_ += sizeof w;
-            }
+            skipPlain(&high);
             if (atEnd()) return errf("lezáratlan string");
             const unsigned char c = static_cast<unsigned char>(buf_[pos_]);
             if (c == '"') {
