@@ -1,5 +1,7 @@
 #include "jsonsplice/expected.h"
 
+#include <utility>
+
 namespace jsonsplice {
 
 Expected Expected::unchanged(const Doc& doc, size_t top) {
@@ -113,18 +115,28 @@ ExpectMatcher::Ref ExpectMatcher::childOf(Ref r, size_t i, std::string_view* nam
     return onDoc(doc.elem(r.node, i));
 }
 
+ExpectMatcher::Ref ExpectMatcher::nextChild(std::string_view* name) {
+    Frame& f = frames_.back();
+    if (f.node.node == VTree::none || f.next >= f.count) return {};
+    return childOf(f.node, f.next++, name);
+}
+
+void ExpectMatcher::key(std::string_view name) {
+    std::string_view want;
+    member_ = nextChild(&want);
+    if (want != name) member_ = {};
+}
+
 ExpectMatcher::Ref ExpectMatcher::expect() {
     if (frames_.empty()) {
         if (seenRoot_) return {};
         seenRoot_ = true;
         return rootRef();
     }
-    Frame& f = frames_.back();
-    if (f.node.node == VTree::none || f.next >= countOf(f.node)) return {};
-    std::string_view name;
-    const Ref child = childOf(f.node, f.next++, &name);
-    if (kindOf(f.node) == '{' && name != key_) return {};
-    return child;
+    // A member's value was looked up by its name.
+    if (frames_.back().object) return std::exchange(member_, {});
+    std::string_view unused;
+    return nextChild(&unused);
 }
 
 void ExpectMatcher::scalar(char kind, std::string_view text) {
@@ -138,13 +150,13 @@ void ExpectMatcher::open(char kind) {
         differs_ = true;
         r = {};
     }
-    frames_.push_back(Frame{r, 0});
+    frames_.push_back(Frame{r, 0, r.node == VTree::none ? 0 : countOf(r), kind == '{'});
 }
 
 void ExpectMatcher::close() {
     const Frame f = frames_.back();
     frames_.pop_back();
-    if (f.node.node != VTree::none && f.next != countOf(f.node)) differs_ = true;
+    if (f.node.node != VTree::none && f.next != f.count) differs_ = true;
 }
 
 void replay(const VTree& t, size_t n, ExpectMatcher& m) {

@@ -59,7 +59,7 @@ public:
     void scalar(char kind, std::string_view text);
     void open(char kind);  // '{' or '['
     // The name of the member whose value comes next.
-    void key(std::string_view name) { key_.assign(name); }
+    void key(std::string_view name);
     void close();
 
     // The open containers.
@@ -74,14 +74,18 @@ private:
         bool inValue = false;
         size_t node = VTree::none;
     };
+    // An open container as read, and what is expected of it.
     struct Frame {
         Ref node;
         size_t next = 0;
+        size_t count = 0;
+        bool object = false;
     };
 
     const Expected& want_;
     std::vector<Frame> frames_;
-    std::string key_;
+    // The expected value of the member whose name was read last.
+    Ref member_;
     bool differs_ = false;
     bool seenRoot_ = false;
 
@@ -92,6 +96,9 @@ private:
     size_t countOf(Ref r) const;
     // Child i of container r and its name.
     Ref childOf(Ref r, size_t i, std::string_view* name) const;
+    // The next child of the innermost open container and its name.
+    Ref nextChild(std::string_view* name);
+    // The expected value that starts now.
     Ref expect();
 };
 
