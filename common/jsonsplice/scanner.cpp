@@ -66,7 +66,6 @@ private:
     std::string_view buf_;
     size_t pos_ = 0;
     size_t line_ = 1;
-    size_t lineStart_ = 0;
     bool hasUnit_ = false;
     std::vector<Frame> frames_;
     std::vector<Member> pendMembers_;
@@ -91,7 +90,6 @@ private:
                 ++pos_;
                 if (c == '\r' && at('\n')) ++pos_;
                 ++line_;
-                lineStart_ = pos_;
             } else {
                 break;
             }
@@ -141,7 +139,6 @@ private:
         Node n;
         n.start = static_cast<Index>(pos_);
         n.line = static_cast<Index>(line_);
-        n.lineStart = static_cast<Index>(lineStart_);
         n.parent = frames_.empty() ? noIndex : static_cast<Index>(frames_.back().node);
         d_.nodes.push_back(std::move(n));
         return d_.nodes.size() - 1;
@@ -202,7 +199,6 @@ private:
         Member m;
         m.keyStart = static_cast<Index>(pos_);
         m.line = static_cast<Index>(line_);
-        m.lineStart = static_cast<Index>(lineStart_);
         bool decoded = false;
         if (auto err = str(&m.decodedKey, &decoded)) return err;
         m.keyEnd = static_cast<Index>(pos_);
@@ -263,9 +259,11 @@ private:
         ChildSpan span = d_.childSpan(n, 0);
         const Node& node = d_.nodes[n];
         if (span.line == node.line) return;
-        if (!d_.startsLine(span.lineStart, span.begin)) return;
-        std::string_view outer = d_.leadingWS(node.lineStart);
-        std::string_view inner = d_.leadingWS(span.lineStart);
+        if (!d_.startsLine(span.begin)) return;
+        // The container's "[" or "{" ends its line here, so each line is
+        // scanned back at most once.
+        std::string_view outer = d_.leadingWS(d_.lineStartOf(node.start));
+        std::string_view inner = d_.leadingWS(d_.lineStartOf(span.begin));
         if (inner.size() <= outer.size() || inner.substr(0, outer.size()) != outer) return;
         std::string_view step = inner.substr(outer.size());
         if (!hasUnit_ || step.size() < d_.unit.size()) {

@@ -92,7 +92,7 @@ TEST(Scanner, RecordsRangesLinesAndParents) {
     EXPECT_EQ(d.key(a), "a");
     EXPECT_EQ(body.substr(a.keyStart, a.keyEnd - a.keyStart), "\"a\"");
     EXPECT_EQ(a.line, 2u);
-    EXPECT_EQ(a.lineStart, 3u);
+    EXPECT_EQ(d.lineStartOf(a.keyStart), 3u);
     const Node& arr = d.node(a.val);
     EXPECT_EQ(arr.parent, d.root);
     EXPECT_EQ(body.substr(arr.start, arr.end - arr.start), "[true,\r\n    \"x\"]");
@@ -252,9 +252,9 @@ TEST(Scanner, RawLiterals) {
 
 TEST(Scanner, TreeQueries) {
     Doc d = mustParse("{\n  \"a\": [],\n\t \"b\": {\"c\": 1}\n}");
-    EXPECT_EQ(d.leadingWS(d.member(d.root, 1).lineStart), "\t ");
-    EXPECT_TRUE(d.startsLine(d.member(d.root, 1).lineStart, d.member(d.root, 1).keyStart));
-    EXPECT_FALSE(d.startsLine(d.node(d.member(d.root, 1).val).lineStart, d.node(d.member(d.root, 1).val).start));
+    EXPECT_EQ(d.leadingWS(d.lineStartOf(d.member(d.root, 1).keyStart)), "\t ");
+    EXPECT_TRUE(d.startsLine(d.member(d.root, 1).keyStart));
+    EXPECT_FALSE(d.startsLine(d.node(d.member(d.root, 1).val).start));
     EXPECT_EQ(d.children(d.member(d.root, 0).val), 0u);
     EXPECT_FALSE(d.multi(d.member(d.root, 0).val));
     EXPECT_EQ(kindName(KindScalar), "skalár");
