@@ -60,12 +60,16 @@ private:
         size_t node;
         size_t mark;  // where its children start on the pending stack
         bool object;
+        // Where the container's line and its first child's line start.
+        size_t lineStart;
+        size_t childLineStart;
     };
 
     Doc& d_;
     std::string_view buf_;
     size_t pos_ = 0;
     size_t line_ = 1;
+    size_t lineStart_ = 0;
     bool hasUnit_ = false;
     std::vector<Frame> frames_;
     std::vector<Member> pendMembers_;
@@ -90,6 +94,7 @@ private:
                 ++pos_;
                 if (c == '\r' && at('\n')) ++pos_;
                 ++line_;
+                lineStart_ = pos_;
             } else {
                 break;
             }
@@ -173,13 +178,14 @@ private:
         if (frames_.size() + 1 > maxDepth) return errf("túl mély egymásba ágyazás");
         const bool object = buf_[pos_] == '{';
         d_.nodes[n].kind = object ? KindMap : KindSeq;
+        const size_t lineStart = lineStart_;
         ++pos_;
         skipWS();
         if (at(object ? '}' : ']')) {
             ++pos_;  // an empty container learns nothing
             return {};
         }
-        Frame f{n, object ? pendMembers_.size() : pendElems_.size(), object};
+        Frame f{n, object ? pendMembers_.size() : pendElems_.size(), object, lineStart, lineStart_};
         frames_.push_back(f);
         *complete = false;
         return beforeChild(f);
@@ -241,7 +247,7 @@ private:
             pendElems_.resize(f.mark);
         }
         frames_.pop_back();
-        noteIndent(f.node);
+        noteIndent(f);
     }
 
     void noteComma(size_t comma) {
@@ -255,15 +261,12 @@ private:
 
     // Learns the indentation step from a container whose first child begins
     // a later line; the shortest step in the file wins.
-    void noteIndent(size_t n) {
-        ChildSpan span = d_.childSpan(n, 0);
-        const Node& node = d_.nodes[n];
-        if (span.line == node.line) return;
+    void noteIndent(const Frame& f) {
+        ChildSpan span = d_.childSpan(f.node, 0);
+        if (span.line == d_.nodes[f.node].line) return;
         if (!d_.startsLine(span.begin)) return;
-        // The container's "[" or "{" ends its line here, so each line is
-        // scanned back at most once.
-        std::string_view outer = d_.leadingWS(d_.lineStartOf(node.start));
-        std::string_view inner = d_.leadingWS(d_.lineStartOf(span.begin));
+        std::string_view outer = d_.leadingWS(f.lineStart);
+        std::string_view inner = d_.leadingWS(f.childLineStart);
         if (inner.size() <= outer.size() || inner.substr(0, outer.size()) != outer) return;
         std::string_view step = inner.substr(outer.size());
         if (!hasUnit_ || step.size() < d_.unit.size()) {
