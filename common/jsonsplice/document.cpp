@@ -27,10 +27,16 @@ std::string_view tagText(Tag t) {
 ChildSpan Doc::childSpan(size_t n, size_t i) const {
     if (nodes[n].kind == KindMap) {
         const Member& m = member(n, i);
-        return {m.line, m.lineStart, m.keyStart};
+        return {m.line, m.keyStart};
     }
     const Node& e = nodes[elem(n, i)];
-    return {e.line, e.lineStart, e.start};
+    return {e.line, e.start};
+}
+
+size_t Doc::lineStartOf(size_t off) const {
+    size_t i = off;
+    while (i > 0 && body[i - 1] != '\n' && body[i - 1] != '\r') --i;
+    return i;
 }
 
 std::string_view Doc::leadingWS(size_t off) const {
@@ -39,10 +45,10 @@ std::string_view Doc::leadingWS(size_t off) const {
     return body.substr(off, end - off);
 }
 
-bool Doc::startsLine(size_t lineStart, size_t start) const {
+bool Doc::startsLine(size_t start) const {
     size_t i = start;
-    while (i > lineStart && (body[i - 1] == ' ' || body[i - 1] == '\t')) --i;
-    return i == lineStart;
+    while (i > 0 && (body[i - 1] == ' ' || body[i - 1] == '\t')) --i;
+    return i == 0 || body[i - 1] == '\n' || body[i - 1] == '\r';
 }
 
 bool Doc::multi(size_t n) const {

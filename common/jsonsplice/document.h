@@ -55,7 +55,6 @@ struct Node {
     Index start = 0;       // first byte of the value within the body
     Index end = 0;         // just past its last byte
     Index line = 0;        // 1-based line of its first byte
-    Index lineStart = 0;   // offset of that line's first byte
     Index parent = noIndex;
     // Children: doc.members[first, first+count) for an object,
     // doc.elems[first, first+count) for an array; a scalar has none.
@@ -67,16 +66,14 @@ struct Member {
     Index keyStart = 0;  // the opening quote
     Index keyEnd = 0;    // just past the closing quote
     Index line = 0;
-    Index lineStart = 0;
     Index val = noIndex;
     Index decodedKey = noIndex;  // the key is doc.decoded[decodedKey]; else its bytes
 };
 
-// Where a child stands: its line, that line's start and its first byte (a
-// member's key, an element's value).
+// Where a child stands: its line and its first byte (a member's key, an
+// element's value).
 struct ChildSpan {
     size_t line;
-    size_t lineStart;
     size_t begin;
 };
 
@@ -98,6 +95,10 @@ struct Doc {
     bool hasColon = false;
     std::string_view comma;
     bool hasComma = false;
+    // A number with an exponent or of more than 300 characters stands in the
+    // body: only such a number can lie beyond the range the proof's reader
+    // accepts, so only then must the whole body be read again to know.
+    bool farNumber = false;
 
     std::vector<Node> nodes;
     std::vector<Member> members;
@@ -134,12 +135,17 @@ struct Doc {
     }
     ChildSpan childSpan(size_t n, size_t i) const;
 
+    // The first byte of the line that holds offset off, found by scanning
+    // back: line starts are not stored, which keeps a node smaller. Ask it
+    // where a value starts its line, or once per operation, never per value
+    // of a line.
+    size_t lineStartOf(size_t off) const;
     // The run of spaces and tabs starting at off.
     std::string_view leadingWS(size_t off) const;
-    // Only spaces and tabs stand between lineStart and start. Scans backwards
-    // from start, so that many values on one long-indented line cost only
-    // the blanks just before each of them.
-    bool startsLine(size_t lineStart, size_t start) const;
+    // Only spaces and tabs stand between the start of its line and start.
+    // Scans backwards over those blanks only, so that many values on one
+    // long line cost only the blanks just before each of them.
+    bool startsLine(size_t start) const;
     // Container n has children and its first child stands on a later line.
     bool multi(size_t n) const;
 };

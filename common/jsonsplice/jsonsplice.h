@@ -5,8 +5,8 @@
 //
 // Every operation is a pure function of its arguments: it scans the content
 // afresh, plans exactly one splice, and proves the result before returning it
-// by reading it again with an independent JSON reader and comparing its value
-// tree with the old tree changed by exactly the requested edit. A refused edit
+// by reading it with an independent JSON reader and comparing what it reads
+// with the scanned content changed by exactly the requested edit. A refused edit
 // returns an error and no content. JSON with comments or trailing commas,
 // UTF-16 files and nesting deeper than 10000 levels are refused; duplicate
 // keys are refused where a path addresses them. Every operation is linear in

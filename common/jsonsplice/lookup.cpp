@@ -24,7 +24,7 @@ errs::Result<Resolved> resolve(const Doc& doc, const std::vector<std::string>& p
     if (path.empty()) return errs::New("üres kulcs");
     size_t cur = doc.root;
     size_t line = 0;
-    size_t lineStart = 0;
+    size_t begin = 0;  // the first byte of the key or element found
     size_t pos = 0;
     for (size_t i = 0; i < path.size(); ++i) {
         const Node& node = doc.node(cur);
@@ -45,7 +45,7 @@ errs::Result<Resolved> resolve(const Doc& doc, const std::vector<std::string>& p
             if (next != noNode) {
                 const Member& m = doc.member(cur, pos);
                 line = m.line;
-                lineStart = m.lineStart;
+                begin = m.keyStart;
             }
         } else if (node.kind == KindSeq) {
             auto idx = index(seg);
@@ -56,7 +56,7 @@ errs::Result<Resolved> resolve(const Doc& doc, const std::vector<std::string>& p
                 next = doc.elem(cur, *idx);
                 pos = *idx;
                 line = doc.node(next).line;
-                lineStart = doc.node(next).lineStart;
+                begin = doc.node(next).start;
             }
         } else {
             if (cur == doc.root) return errs::Errorf("%w: a fájl gyökere skalár, nem objektum vagy tömb", ErrNotScalar);
@@ -79,7 +79,7 @@ errs::Result<Resolved> resolve(const Doc& doc, const std::vector<std::string>& p
     r.found = true;
     r.node = cur;
     r.line = line;
-    r.indent = doc.leadingWS(lineStart);
+    r.indent = doc.leadingWS(doc.lineStartOf(begin));
     r.index = pos;
     return r;
 }

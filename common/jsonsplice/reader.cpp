@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "jsonsplice/document.h"
+#include "jsonsplice/expected.h"
 #include "jsonsplice/jsonsplice.h"
 #include "unicode/utf8.h"
 
@@ -272,77 +273,61 @@ private:
     }
 };
 
-// Compares the parser's events with an expected tree as they come, in the
-// order equalTree compares, without building the tree of the text. After a
-// difference it keeps reading, so that an invalid text is still told apart.
-class TreeMatcher : public SaxEvents<TreeMatcher> {
-    friend SaxEvents<TreeMatcher>;
+// Hands the parser's events to a matcher, refusing nesting deeper than the
+// reader accepts.
+class MatchEvents : public SaxEvents<MatchEvents> {
+    friend SaxEvents<MatchEvents>;
 
 public:
-    explicit TreeMatcher(const VTree& want) : want_(want) {}
-
-    bool differs = false;
-    bool seenRoot = false;
+    explicit MatchEvents(ExpectMatcher& m) : m_(m) {}
 
     bool binary(binary_t&) { return false; }
     bool key(string_t& k) {
-        key_ = std::move(k);
+        m_.key(k);
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
-    struct Frame {
-        size_t node;  // VTree::none once it differs
-        size_t next;
-    };
-    const VTree& want_;
-    std::vector<Frame> frames_;
-    std::string key_;
-
-    // The expected node of the value that starts now; none when there is none.
-    size_t expect() {
-        if (frames_.empty()) {
-            if (seenRoot) return VTree::none;
-            seenRoot = true;
-            return want_.root;
-        }
-        Frame& f = frames_.back();
-        if (f.node == VTree::none) return VTree::none;
-        const VNode& p = want_.nodes[f.node];
-        if (f.next >= p.count) return VTree::none;
-        const size_t i = f.next++;
-        if (p.kind == '{' && want_.key(f.node, i) != key_) return VTree::none;
-        return want_.kid(f.node, i);
-    }
+    ExpectMatcher& m_;
 
     bool scalar(char kind, std::string_view text) {
-        if (frames_.size() > maxDepth) return false;
-        const size_t n = expect();
-        if (n == VTree::none) {
-            differs = true;
-            return true;
-        }
-        const VNode& v = want_.nodes[n];
-        if (v.kind != kind || want_.str(n) != text || v.count != 0) differs = true;
+        if (m_.depth() > maxDepth) return false;
+        m_.scalar(kind, text);
         return true;
     }
-
     bool open(char kind) {
-        if (frames_.size() > maxDepth) return false;
-        size_t n = expect();
-        if (n == VTree::none || want_.nodes[n].kind != kind) {
-            differs = true;
-            n = VTree::none;
-        }
-        frames_.push_back(Frame{n, 0});
+        if (m_.depth() > maxDepth) return false;
+        m_.open(kind);
         return true;
     }
-
     bool close() {
-        const Frame f = frames_.back();
-        frames_.pop_back();
-        if (f.node != VTree::none && f.next != want_.nodes[f.node].count) differs = true;
+        m_.close();
+        return true;
+    }
+};
+
+// Takes the events and keeps only the nesting depth, so that checking a text
+// builds nothing.
+class Acceptor : public SaxEvents<Acceptor> {
+    friend SaxEvents<Acceptor>;
+
+public:
+    bool binary(binary_t&) { return false; }
+    bool key(string_t&) { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    size_t depth_ = 0;
+
+    bool scalar(char, std::string_view) { return depth_ <= maxDepth; }
+    bool open(char) {
+        if (depth_ > maxDepth) return false;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
         return true;
     }
 };
@@ -388,17 +373,23 @@ private:
     const char* end_;
 };
 
+}  // namespace
+
+std::string_view repaired(std::string_view bytes, std::string* storage) {
+    if (!mayNeedRepair(bytes)) return bytes;
+    *storage = repair(bytes);
+    return *storage;
+}
+
+namespace {
+
 // Feeds the events of exactly one JSON value to the handler, after the
 // repairs the reader makes. False when the parser refuses the text; *thrown
 // holds the message of a parser failure that is no refusal.
 template <class Handler>
 bool readEvents(std::string_view bytes, Handler& handler, std::string* thrown) {
-    std::string repaired;
-    std::string_view input = bytes;
-    if (mayNeedRepair(bytes)) {
-        repaired = repair(bytes);
-        input = repaired;
-    }
+    std::string storage;
+    const std::string_view input = repaired(bytes, &storage);
     try {
         return nlohmann::detail::parser<json, RangeInput>(RangeInput(input), nullptr, true, false)
             .sax_parse(&handler, true);
@@ -409,6 +400,38 @@ bool readEvents(std::string_view bytes, Handler& handler, std::string* thrown) {
         *thrown = e.what();
         return false;
     }
+}
+
+// Decodes a quoted token as the parser does when all its escapes are of two
+// characters and its text is valid UTF-8, without starting the parser, which
+// costs more than most strings; nullopt leaves every other token to it.
+std::optional<std::string> shortEscapes(std::string_view token) {
+    if (token.size() < 2 || token.front() != '"' || token.back() != '"') return std::nullopt;
+    const std::string_view in = token.substr(1, token.size() - 2);
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i == in.size()) return std::nullopt;
+        switch (in[i]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return std::nullopt;
+        }
+    }
+    if (!validText(out)) return std::nullopt;
+    return out;
 }
 
 // The parser skips a leading byte-order mark silently; it is not part of a
@@ -434,17 +457,26 @@ errs::Result<VTree> tokenTree(std::string_view bytes) {
     return errs::New(builder.error.empty() ? std::string("váratlan token") : builder.error);
 }
 
-Match matchTree(std::string_view bytes, const VTree& expected) {
+Match matchTree(std::string_view bytes, const Expected& expected) {
     if (startsWithBOM(bytes)) return Match::invalid;
-    TreeMatcher matcher(expected);
+    ExpectMatcher matcher(expected);
+    MatchEvents events(matcher);
     std::string thrown;
-    if (!readEvents(bytes, matcher, &thrown)) return Match::invalid;
-    return matcher.differs || !matcher.seenRoot ? Match::differs : Match::same;
+    if (!readEvents(bytes, events, &thrown)) return Match::invalid;
+    return matcher.same() ? Match::same : Match::differs;
+}
+
+bool accepts(std::string_view bytes) {
+    if (startsWithBOM(bytes)) return false;
+    Acceptor acceptor;
+    std::string thrown;
+    return readEvents(bytes, acceptor, &thrown);
 }
 
 bool OneValue(std::string_view text) { return json::accept(text.begin(), text.end()); }
 
 std::optional<std::string> decodeString(std::string_view token) {
+    if (auto plain = shortEscapes(token)) return plain;
     if (startsWithBOM(token)) return std::nullopt;
     StringTaker taker;
     std::string thrown;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "errs/errs.h"
+#include "jsonsplice/expected.h"
 #include "jsonsplice/valuetree.h"
 
 namespace jsonsplice {
@@ -19,10 +20,17 @@ namespace jsonsplice {
 // Reads exactly one JSON value (white space around it allowed).
 errs::Result<VTree> tokenTree(std::string_view bytes);
 
-// Reads exactly one JSON value as tokenTree does and compares it with expected
-// as equalTree does, without building its tree.
+// Reads exactly one JSON value as tokenTree does and compares it with what is
+// expected, without building its tree.
 enum class Match { invalid, differs, same };
-Match matchTree(std::string_view bytes, const VTree& expected);
+Match matchTree(std::string_view bytes, const Expected& expected);
+
+// Whether tokenTree would read the text, without building its tree.
+bool accepts(std::string_view bytes);
+
+// The text the parser reads: bytes itself, or a copy in *storage with
+// invalid UTF-8 and unpaired surrogate escapes replaced by U+FFFD.
+std::string_view repaired(std::string_view bytes, std::string* storage);
 
 // Decodes one quoted JSON string token, quotes included; nullopt when the
 // reader refuses it.

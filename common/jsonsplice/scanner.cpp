@@ -2,6 +2,9 @@
 // line, refuses what is not plain JSON, and learns the layout. It keeps an
 // explicit stack of open containers instead of recursing, so deep nesting
 // costs heap, not stack.
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "editkit/splice.h"
@@ -15,6 +18,19 @@ namespace jsonsplice {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr uint64_t everyByte = 0x0101010101010101u;
+constexpr uint64_t highBits = 0x8080808080808080u;
+
+// The bytes of w that end a plain stretch of a string (a quote, a backslash,
+// a control character), each shown in its high bit. A byte below n shows in
+// (w - n per byte) & ~w, and a byte equal to c is a zero of w ^ c. Only the
+// lowest bit shown is exact: a borrow can mark the bytes above it too.
+uint64_t stopBytes(uint64_t w) {
+    auto below = [](uint64_t x, uint64_t n) { return (x - everyByte * n) & ~x & highBits; };
+    return below(w, 0x20) | below(w ^ (everyByte * uint64_t{'"'}), 1) | below(w ^ (everyByte * uint64_t{'\\'}), 1);
+}
+
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string_view detectEOL(std::string_view body) {
@@ -44,6 +60,9 @@ private:
         size_t node;
         size_t mark;  // where its children start on the pending stack
         bool object;
+        // Where the container's line and its first child's line start.
+        size_t lineStart;
+        size_t childLineStart;
     };
 
     Doc& d_;
@@ -125,7 +144,6 @@ private:
         Node n;
         n.start = static_cast<Index>(pos_);
         n.line = static_cast<Index>(line_);
-        n.lineStart = static_cast<Index>(lineStart_);
         n.parent = frames_.empty() ? noIndex : static_cast<Index>(frames_.back().node);
         d_.nodes.push_back(std::move(n));
         return d_.nodes.size() - 1;
@@ -160,13 +178,14 @@ private:
         if (frames_.size() + 1 > maxDepth) return errf("túl mély egymásba ágyazás");
         const bool object = buf_[pos_] == '{';
         d_.nodes[n].kind = object ? KindMap : KindSeq;
+        const size_t lineStart = lineStart_;
         ++pos_;
         skipWS();
         if (at(object ? '}' : ']')) {
             ++pos_;  // an empty container learns nothing
             return {};
         }
-        Frame f{n, object ? pendMembers_.size() : pendElems_.size(), object};
+        Frame f{n, object ? pendMembers_.size() : pendElems_.size(), object, lineStart, lineStart_};
         frames_.push_back(f);
         *complete = false;
         return beforeChild(f);
@@ -186,7 +205,6 @@ private:
         Member m;
         m.keyStart = static_cast<Index>(pos_);
         m.line = static_cast<Index>(line_);
-        m.lineStart = static_cast<Index>(lineStart_);
         bool decoded = false;
         if (auto err = str(&m.decodedKey, &decoded)) return err;
         m.keyEnd = static_cast<Index>(pos_);
@@ -229,7 +247,7 @@ private:
             pendElems_.resize(f.mark);
         }
         frames_.pop_back();
-        noteIndent(f.node);
+        noteIndent(f);
     }
 
     void noteComma(size_t comma) {
@@ -243,18 +261,38 @@ private:
 
     // Learns the indentation step from a container whose first child begins
     // a later line; the shortest step in the file wins.
-    void noteIndent(size_t n) {
-        ChildSpan span = d_.childSpan(n, 0);
-        const Node& node = d_.nodes[n];
-        if (span.line == node.line) return;
-        if (!d_.startsLine(span.lineStart, span.begin)) return;
-        std::string_view outer = d_.leadingWS(node.lineStart);
-        std::string_view inner = d_.leadingWS(span.lineStart);
+    void noteIndent(const Frame& f) {
+        ChildSpan span = d_.childSpan(f.node, 0);
+        if (span.line == d_.nodes[f.node].line) return;
+        if (!d_.startsLine(span.begin)) return;
+        std::string_view outer = d_.leadingWS(f.lineStart);
+        std::string_view inner = d_.leadingWS(f.childLineStart);
         if (inner.size() <= outer.size() || inner.substr(0, outer.size()) != outer) return;
         std::string_view step = inner.substr(outer.size());
         if (!hasUnit_ || step.size() < d_.unit.size()) {
             d_.unit = step;
             hasUnit_ = true;
+        }
+    }
+
+    // Steps over plain string text eight bytes at a time, up to the first byte
+    // that ends it or the last few bytes of the body; a byte above ASCII shows
+    // in *high.
+    void skipPlain(unsigned char* high) {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (buf_.size() - pos_ >= sizeof(uint64_t)) {
+                uint64_t w = 0;
+                std::memcpy(&w, buf_.data() + pos_, sizeof w);
+                const uint64_t stops = stopBytes(w);
+                // The bits of the bytes before the first stop.
+                const uint64_t before = stops ? (stops & (0 - stops)) - 1 : ~uint64_t{0};
+                if (w & before & highBits) *high = 0x80;
+                if (stops) {
+                    pos_ += static_cast<size_t>(std::countr_zero(stops)) / 8;
+                    return;
+                }
+                pos_ += sizeof w;
+            }
         }
     }
 
@@ -265,6 +303,7 @@ private:
         bool escaped = false;
         unsigned char high = 0;  // any byte above ASCII shows in its top bit
         for (;;) {
+            skipPlain(&high);
             if (atEnd()) return errf("lezáratlan string");
             const unsigned char c = static_cast<unsigned char>(buf_[pos_]);
             if (c == '"') {
@@ -305,6 +344,7 @@ private:
     }
 
     errs::Error number(size_t n) {
+        const size_t start = pos_;
         Tag tag = Tag::Int;
         if (at('-')) ++pos_;
         if (at('0')) {
@@ -326,7 +366,9 @@ private:
             if (atEnd() || !isDigit(buf_[pos_])) return errf("érvénytelen szám");
             digits();
             tag = Tag::Float;
+            d_.farNumber = true;
         }
+        if (pos_ - start > 300) d_.farNumber = true;
         Node& node = d_.nodes[n];
         node.kind = KindScalar;
         node.tag = tag;

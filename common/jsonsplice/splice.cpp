@@ -49,7 +49,7 @@ errs::Result<Splice> insertChild(const Doc& doc, size_t container, std::string_v
     const char closeB = doc.body[c.end - 1];
     s.text = openB;
     if (emptyMulti(doc, container)) {
-        std::string_view parentIndent = doc.leadingWS(c.lineStart);
+        std::string_view parentIndent = doc.leadingWS(doc.lineStartOf(c.start));
         std::string inner(parentIndent);
         inner += doc.unit;
         s.text += doc.eol;
@@ -93,7 +93,7 @@ Style styleFor(const Doc& doc, size_t container) {
 std::optional<std::string_view> childIndent(const Doc& doc, size_t container) {
     for (size_t i = doc.children(container); i-- > 0;) {
         ChildSpan span = doc.childSpan(container, i);
-        if (doc.startsLine(span.lineStart, span.begin)) return doc.leadingWS(span.lineStart);
+        if (doc.startsLine(span.begin)) return doc.leadingWS(doc.lineStartOf(span.begin));
     }
     return std::nullopt;
 }
@@ -127,8 +127,8 @@ errs::Result<Splice> insertElem(const Doc& doc, size_t array, size_t at, const R
     const Node& el = doc.node(doc.elem(array, at));
     Splice s{el.start, el.start, {}};
     const Style st = styleFor(doc, array);
-    if (doc.multi(array) && doc.startsLine(el.lineStart, el.start)) {
-        std::string_view indent = doc.leadingWS(el.lineStart);
+    if (doc.multi(array) && doc.startsLine(el.start)) {
+        std::string_view indent = doc.leadingWS(doc.lineStartOf(el.start));
         if (!rendered(doc, tree, indent, true, st, s.text)) return tooLarge();
         s.text += ',';
         s.text += doc.eol;

@@ -155,25 +155,4 @@ bool expectSet(VTree& t, const std::vector<std::string>& path, const VTree& valu
     return false;
 }
 
-void expectUnset(VTree& t, const std::vector<std::string>& path) {
-    if (path.empty()) return;
-    size_t parent = subTree(t, path, path.size() - 1);
-    long long s = slot(t, parent, path.back());
-    if (s < 0) return;
-    VNode& p = t.nodes[parent];
-    for (size_t i = static_cast<size_t>(s); i + 1 < p.count; ++i) {
-        t.kids[p.first + i] = t.kids[p.first + i + 1];
-        t.keys[p.first + i] = t.keys[p.first + i + 1];
-    }
-    --p.count;
-}
-
-void expectInsert(VTree& t, const std::vector<std::string>& path, long long at, const VTree& value) {
-    size_t arr = subTree(t, path);
-    if (arr == VTree::none || t.nodes[arr].kind != '[') return;
-    if (at < 0 || static_cast<size_t>(at) > t.nodes[arr].count) return;
-    size_t v = t.graft(value, value.root);
-    insertChild(t, arr, static_cast<size_t>(at), VKey{}, v);
-}
-
 }  // namespace jsonsplice

@@ -1,6 +1,5 @@
 // The meaning of a JSON text as a value tree, independent of its layout: the
-// proof of an edit compares the tree read back from the new text with the old
-// tree changed by the requested edit.
+// value an edit writes, as the proof of the edit expects to read it back.
 //
 // Numbers keep their spelling (1, 1.0 and 1e0 differ), strings are decoded,
 // member order and repeated member names are kept. Nodes live in one arena and
@@ -85,12 +84,9 @@ inline size_t subTree(const VTree& t, const std::vector<std::string>& path) {
 bool equalTree(const VTree& a, size_t an, const VTree& b, size_t bn);
 inline bool equalTree(const VTree& a, const VTree& b) { return equalTree(a, a.root, b, b.root); }
 
-// The requested changes, applied to the tree itself. expectSet creates
-// missing members as nested objects; it returns false when the path crosses
-// something that is not an object where a member must be created, which the
-// caller treats as an edit it cannot prove.
+// Sets the value at path in the tree itself, creating missing members as
+// nested objects; false when the path crosses something that is not an
+// object where a member must be created.
 bool expectSet(VTree& t, const std::vector<std::string>& path, const VTree& value);
-void expectUnset(VTree& t, const std::vector<std::string>& path);
-void expectInsert(VTree& t, const std::vector<std::string>& path, long long at, const VTree& value);
 
 }  // namespace jsonsplice

@@ -1,5 +1,5 @@
 // The proof of an edit: the new content, read by the independent reader, must
-// hold exactly the expected value tree, and the scanner must read it too.
+// hold exactly what is expected, and the scanner must read it too.
 #pragma once
 
 #include <memory>
@@ -8,7 +8,7 @@
 
 #include "errs/errs.h"
 #include "jsonsplice/document.h"
-#include "jsonsplice/valuetree.h"
+#include "jsonsplice/expected.h"
 
 namespace jsonsplice {
 
@@ -20,15 +20,15 @@ struct Outcome {
     bool removed = false;
 };
 
-// The value tree of a scanned document (empty when it has no root). A content
-// the reader refuses is never edited.
-errs::Result<VTree> oldTree(const Doc& doc);
+// Refuses to edit a content the independent reader refuses. The scanner
+// refuses all else the reader does, so the reader reads the content only when
+// the scan found a number that may lie beyond its range.
+errs::Error readable(const Doc& doc);
 
 // Accepts content as the edit of doc labelled label, or says why not.
-errs::Error verify(const Doc& doc, std::string_view content, const VTree& expected, std::string_view label);
+errs::Error verify(const Doc& doc, std::string_view content, const Expected& expected, std::string_view label);
 // As verify, and gives the scan of content the proof made (it refers into
-// content). The expected tree is let go as soon as it has been compared, so
-// that it and the new scan never take memory at the same time.
-errs::Result<Doc> prove(const Doc& doc, std::string_view content, VTree expected, std::string_view label);
+// content).
+errs::Result<Doc> prove(const Doc& doc, std::string_view content, const Expected& expected, std::string_view label);
 
 }  // namespace jsonsplice

@@ -1,5 +1,6 @@
 // The write operations: each plans one splice on a scanned content, applies
 // it and proves the result before returning it.
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -30,26 +31,37 @@ errs::Result<Prepared> prepare(const Path& path, const Value& value) {
     return p;
 }
 
-// Proves the result of the splice against the expected tree.
-errs::Result<Outcome> proven(const Doc& doc, std::unique_ptr<std::string> result, VTree expected,
+// Proves the result of the splice against what is expected.
+errs::Result<Outcome> proven(const Doc& doc, std::unique_ptr<std::string> result, const Expected& expected,
                              const std::string& label, bool removed) {
     Outcome o;
     o.content = std::move(result);
-    auto scanned = prove(doc, *o.content, std::move(expected), label);
+    auto scanned = prove(doc, *o.content, expected, label);
     if (!scanned.ok()) return scanned.error();
     o.doc = std::move(scanned.value());
     o.removed = removed;
     return o;
 }
 
+// The tree of an object whose one member is path[from] holding value, with
+// the objects of the path's further segments between them.
+VTree nestedTree(const Path& path, size_t from, const VTree& value) {
+    VTree t = emptyObjectTree();
+    // Every member is missing from an empty object, so this cannot fail.
+    expectSet(t, Path(path.begin() + static_cast<std::ptrdiff_t>(from), path.end()), value);
+    return t;
+}
+
 errs::Result<Outcome> setOn(const Doc& doc, const Path& path, const Value& value) {
     auto prepared = prepare(path, value);
     if (!prepared.ok()) return prepared.error();
     const auto& [label, v] = prepared.value();
-    auto old = oldTree(doc);
-    if (!old.ok()) return old.error();
+    if (auto err = readable(doc)) return err;
 
     errs::Result<Splice> splice = Splice{};
+    // What the edit adds when it creates members, and what the result must hold.
+    VTree added;
+    Expected expected;
     if (doc.hasRoot()) {
         auto r = resolve(doc, path);
         if (!r.ok()) return r.error();
@@ -59,26 +71,29 @@ errs::Result<Outcome> setOn(const Doc& doc, const Path& path, const Value& value
             if (!v.raw && n.kind != KindScalar)
                 return errs::Errorf("%w: %s: %s; összetett értéket csak JSON-literálként (Raw) lehet beírni",
                                     ErrNotScalar, loc(label, at.line), kindName(n.kind));
-            if (equalTree(old.value(), subTree(old.value(), path), v.expected, v.expected.root)) return Outcome{};
+            if (sameValue(doc, at.node, v.expected, v.expected.root)) return Outcome{};
             splice = replaceValue(doc, at.node, at.indent, v.render);
+            expected = Expected::replaced(doc, at.node, v.expected);
         } else if (doc.node(at.parent).kind == KindSeq) {
             return errs::Errorf("%w: %s: nincs ilyen indexű elem; új elemet az Append fűz a tömb végére", ErrNoIndex,
                                 loc(joinPath(path, at.depth + 1), doc.node(at.parent).line));
         } else {
             splice = insertMember(doc, at.parent, path[at.depth], nest(path, at.depth + 1, v.render));
+            added = nestedTree(path, at.depth, v.expected);
+            expected = Expected::inserted(doc, at.parent, doc.node(at.parent).count, added.key(added.root, 0), added,
+                                          added.kid(added.root, 0));
         }
     } else {
         splice = newRoot(doc, path, v.render);
+        added = nestedTree(path, 0, v.expected);
+        expected = Expected::whole(added);
     }
 
     if (!splice.ok()) return errs::Errorf("%s: %w", label, splice.error());
     auto result = std::make_unique<std::string>(apply(doc, splice.value()));
     if (result->size() == doc.bom.size() + doc.body.size() && std::string_view(*result).substr(doc.bom.size()) == doc.body)
         return Outcome{};
-    VTree expected = doc.hasRoot() ? std::move(old.value()) : emptyObjectTree();
-    if (!expectSet(expected, path, v.expected))
-        return errs::Errorf("belső ellenőrzés (%s): a módosítás mást is megváltoztatna; a fájl nem változik", label);
-    return proven(doc, std::move(result), std::move(expected), label, false);
+    return proven(doc, std::move(result), expected, label, false);
 }
 
 errs::Result<Outcome> unsetOn(const Doc& doc, const Path& path) {
@@ -91,13 +106,10 @@ errs::Result<Outcome> unsetOn(const Doc& doc, const Path& path) {
         return r.error();
     }
     if (!r.value().found) return Outcome{};
-    auto old = oldTree(doc);
-    if (!old.ok()) return old.error();
+    if (auto err = readable(doc)) return err;
     const size_t parent = doc.parentOf(r.value().node);
-    VTree expected = std::move(old.value());
-    expectUnset(expected, path);
     auto result = std::make_unique<std::string>(apply(doc, removeChild(doc, parent, r.value().index)));
-    return proven(doc, std::move(result), std::move(expected), label, true);
+    return proven(doc, std::move(result), Expected::removed(doc, parent, r.value().index), label, true);
 }
 
 errs::Result<Outcome> insertOn(const Doc& doc, const Path& path, int64_t at, bool append, const Value& value) {
@@ -126,13 +138,12 @@ errs::Result<Outcome> insertOn(const Doc& doc, const Path& path, int64_t at, boo
         }
         position = at;
     }
-    auto old = oldTree(doc);
-    if (!old.ok()) return old.error();
-    auto splice = insertElem(doc, array, static_cast<size_t>(position), v.render);
+    if (auto err = readable(doc)) return err;
+    const size_t pos = static_cast<size_t>(position);
+    auto splice = insertElem(doc, array, pos, v.render);
     if (!splice.ok()) return errs::Errorf("%s: %w", label, splice.error());
-    VTree expected = std::move(old.value());
-    expectInsert(expected, path, position, v.expected);
-    return proven(doc, std::make_unique<std::string>(apply(doc, splice.value())), std::move(expected), label, false);
+    return proven(doc, std::make_unique<std::string>(apply(doc, splice.value())),
+                  Expected::inserted(doc, array, pos, {}, v.expected, v.expected.root), label, false);
 }
 
 // The content an outcome stands for.

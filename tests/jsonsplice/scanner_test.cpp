@@ -92,7 +92,7 @@ TEST(Scanner, RecordsRangesLinesAndParents) {
     EXPECT_EQ(d.key(a), "a");
     EXPECT_EQ(body.substr(a.keyStart, a.keyEnd - a.keyStart), "\"a\"");
     EXPECT_EQ(a.line, 2u);
-    EXPECT_EQ(a.lineStart, 3u);
+    EXPECT_EQ(d.lineStartOf(a.keyStart), 3u);
     const Node& arr = d.node(a.val);
     EXPECT_EQ(arr.parent, d.root);
     EXPECT_EQ(body.substr(arr.start, arr.end - arr.start), "[true,\r\n    \"x\"]");
@@ -131,6 +131,31 @@ TEST(Scanner, ScalarsKeepTheirSpellingAndTag) {
         EXPECT_EQ(d.value(d.root), c.value);
         EXPECT_EQ(tagText(d.node(d.root).tag), c.tag);
         EXPECT_EQ(d.node(d.root).end, c.text.size());
+    }
+}
+
+// Plain string text is stepped over eight bytes at a time: whatever ends or
+// breaks a plain stretch must be seen at any offset within a word.
+TEST(Scanner, StringsAtEveryOffsetOfAWord) {
+    const std::pair<std::string, std::string> specials[] = {
+        {"\\n", "\n"},        {"\\\"", "\""},          {"\\u00e9", "\xC3\xA9"},
+        {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}, {"~\x7F", "~\x7F"},
+    };
+    for (size_t k = 0; k < 18; ++k) {
+        const std::string lead(k, 'a');
+        for (const auto& [raw, decoded] : specials) {
+            const std::string content = "[\"" + lead + raw + "bcdefghij\", 1]";
+            SCOPED_TRACE(content);
+            Doc doc = mustParse(content);
+            EXPECT_EQ(doc.value(doc.elem(doc.root, 0)), lead + decoded + "bcdefghij");
+            EXPECT_EQ(doc.value(doc.elem(doc.root, 1)), "1");
+        }
+        for (const char ctrl : {'\t', '\n', '\x01', '\x1F'}) {
+            const std::string content = "[\"" + lead + ctrl + "bcdefghij\"]";
+            EXPECT_EQ(parseError(content), "hibás JSON: vezérlőkarakter (pl. sortörés, tab) escape nélkül a stringben (1. sor)")
+                << k;
+        }
+        EXPECT_EQ(parseError("[\"" + lead), "hibás JSON: lezáratlan string (1. sor)") << k;
     }
 }
 
@@ -227,9 +252,9 @@ TEST(Scanner, RawLiterals) {
 
 TEST(Scanner, TreeQueries) {
     Doc d = mustParse("{\n  \"a\": [],\n\t \"b\": {\"c\": 1}\n}");
-    EXPECT_EQ(d.leadingWS(d.member(d.root, 1).lineStart), "\t ");
-    EXPECT_TRUE(d.startsLine(d.member(d.root, 1).lineStart, d.member(d.root, 1).keyStart));
-    EXPECT_FALSE(d.startsLine(d.node(d.member(d.root, 1).val).lineStart, d.node(d.member(d.root, 1).val).start));
+    EXPECT_EQ(d.leadingWS(d.lineStartOf(d.member(d.root, 1).keyStart)), "\t ");
+    EXPECT_TRUE(d.startsLine(d.member(d.root, 1).keyStart));
+    EXPECT_FALSE(d.startsLine(d.node(d.member(d.root, 1).val).start));
     EXPECT_EQ(d.children(d.member(d.root, 0).val), 0u);
     EXPECT_FALSE(d.multi(d.member(d.root, 0).val));
     EXPECT_EQ(kindName(KindScalar), "skalár");

@@ -2,9 +2,12 @@
 // and the proof that catches a wrong splice.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "jsonsplice/expected.h"
 #include "jsonsplice/reader.h"
 #include "jsonsplice/render.h"
 #include "jsonsplice/splice.h"
@@ -59,6 +62,31 @@ TEST(Reader, NumbersKeepTheirTextAndStringsAreDecoded) {
             VTree t = mustRead(longer);
             EXPECT_EQ(t.str(t.root), ascii.substr(0, n) + want) << longer;
             EXPECT_EQ(decodeString(longer), ascii.substr(0, n) + want) << longer;
+        }
+    }
+}
+
+// Tokens with only two-character escapes are decoded without the parser;
+// each must still read as the parser reads it, or be refused as it is.
+TEST(Reader, DecodesTokensAsTheParserDoes) {
+    const std::pair<std::string, std::optional<std::string>> tokens[] = {
+        {R"("a\"b\\c\/d\be\ff\ng\rh\ti")", "a\"b\\c/d\be\ff\ng\rh\ti"},
+        {R"("Zürich \"hi\"")", "Zürich \"hi\""},
+        {R"("\\")", "\\"},
+        {R"("\u0041\n")", "A\n"},
+        {"\"\xFF\\n\"", "\xEF\xBF\xBD\n"},
+        {R"("a\")", std::nullopt},
+        {R"("a"b")", std::nullopt},
+        {R"("\x")", std::nullopt},
+        {"\"a\tb\"", std::nullopt},
+        {"\"", std::nullopt},
+    };
+    for (const auto& [token, want] : tokens) {
+        EXPECT_EQ(decodeString(token), want) << token;
+        auto tree = tokenTree(token);
+        EXPECT_EQ(tree.ok(), want.has_value()) << token;
+        if (tree.ok() && want) {
+            EXPECT_EQ(tree.value().str(tree.value().root), *want) << token;
         }
     }
 }
@@ -135,21 +163,46 @@ TEST(ValueTree, ExpectedChanges) {
     t = mustRead("{\"x\": [1]}");
     EXPECT_FALSE(expectSet(t, {"x", "5"}, v));
 
-    t = mustRead("{\"a\": [1, 2, 3], \"b\": 1}");
-    expectUnset(t, {"a", "2"});
-    EXPECT_TRUE(equalTree(t, mustRead("{\"a\": [1, 2], \"b\": 1}")));
-    expectUnset(t, {"a"});
-    EXPECT_TRUE(equalTree(t, mustRead("{\"b\": 1}")));
-    expectUnset(t, {"zz", "y"});
-    EXPECT_TRUE(equalTree(t, mustRead("{\"b\": 1}")));
+}
 
-    t = mustRead("{\"l\": [1]}");
-    expectInsert(t, {"l"}, 1, v);
-    EXPECT_TRUE(equalTree(t, mustRead("{\"l\": [1, 7]}")));
-    expectInsert(t, {"l"}, 0, v);
-    EXPECT_TRUE(equalTree(t, mustRead("{\"l\": [7, 1, 7]}")));
-    expectInsert(t, {"l"}, 4, v);
-    EXPECT_TRUE(equalTree(t, mustRead("{\"l\": [7, 1, 7]}")));
+// Each change of an old document is expected exactly: the text holding it
+// matches, the texts of every other change and the unchanged text do not.
+TEST(Expected, ChangesOfTheOldDocument) {
+    const std::string content = R"({"a": [1, {"b": "x\u0079"}], "c": null, "d": -0})";
+    auto parsed = parse(content);
+    ASSERT_TRUE(parsed.ok());
+    const Doc& doc = parsed.value();
+    const size_t root = doc.root;
+    const size_t arr = doc.member(root, 0).val;
+    const size_t inner = doc.elem(arr, 1);
+    const VTree seven = mustRead("7");
+    const VTree obj = mustRead("{\"k\": [true]}");
+    const VTree member = mustRead("{\"n\": {\"m\": 7}}");
+    const std::pair<Expected, std::string> cases[] = {
+        {Expected::unchanged(doc), R"({"a": [1, {"b": "xy"}], "c": null, "d": -0})"},
+        {Expected::replaced(doc, doc.member(inner, 0).val, seven), R"({"a": [1, {"b": 7}], "c": null, "d": -0})"},
+        {Expected::replaced(doc, arr, obj), R"({"a": {"k": [true]}, "c": null, "d": -0})"},
+        {Expected::replaced(doc, root, seven), "7"},
+        {Expected::inserted(doc, arr, 0, {}, seven, seven.root), R"({"a": [7, 1, {"b": "xy"}], "c": null, "d": -0})"},
+        {Expected::inserted(doc, arr, 2, {}, obj, obj.root),
+         R"({"a": [1, {"b": "xy"}, {"k": [true]}], "c": null, "d": -0})"},
+        {Expected::inserted(doc, root, 3, member.key(member.root, 0), member, member.kid(member.root, 0)),
+         R"({"a": [1, {"b": "xy"}], "c": null, "d": -0, "n": {"m": 7}})"},
+        {Expected::removed(doc, root, 1), R"({"a": [1, {"b": "xy"}], "d": -0})"},
+        {Expected::removed(doc, arr, 0), R"({"a": [{"b": "xy"}], "c": null, "d": -0})"},
+        {Expected::removed(doc, inner, 0), R"({"a": [1, {}], "c": null, "d": -0})"},
+        {Expected::whole(obj), R"({"k": [true]})"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        for (size_t j = 0; j < std::size(cases); ++j) {
+            SCOPED_TRACE(cases[j].second);
+            EXPECT_EQ(matchTree(cases[j].second, cases[i].first), i == j ? Match::same : Match::differs) << i;
+        }
+    }
+    EXPECT_TRUE(sameValue(doc, inner, mustRead(R"({"b": "xy"})"), 0));
+    EXPECT_FALSE(sameValue(doc, inner, mustRead(R"({"b": "x"})"), 0));
+    EXPECT_FALSE(sameValue(doc, doc.member(root, 1).val, mustRead(R"("")"), 0));
+    EXPECT_TRUE(sameValue(doc, doc.member(root, 2).val, mustRead("-0"), 0));
 }
 
 TEST(Render, EncodeString) {
@@ -180,10 +233,8 @@ TEST(Verify, CatchesWrongSplices) {
     auto parsed = parse(content);
     ASSERT_TRUE(parsed.ok());
     const Doc& doc = parsed.value();
-    auto old = oldTree(doc);
-    ASSERT_TRUE(old.ok());
-    VTree expected = std::move(old.value());
-    ASSERT_TRUE(expectSet(expected, {"a"}, mustRead("5")));
+    const VTree five = mustRead("5");
+    const Expected expected = Expected::replaced(doc, doc.member(doc.root, 0).val, five);
     const Node& a = doc.node(doc.member(doc.root, 0).val);
     const Node& b = doc.node(doc.member(doc.root, 1).val);
 
@@ -211,19 +262,72 @@ TEST(Verify, CatchesWrongSplices) {
     auto small = parse("[]");
     ASSERT_TRUE(small.ok());
     const std::string deep = std::string(maxDepth + 1, '[') + std::string(maxDepth + 1, ']');
-    EXPECT_EQ(verify(small.value(), deep, mustRead(deep), "x").text(),
+    const VTree deepTree = mustRead(deep);
+    EXPECT_EQ(verify(small.value(), deep, Expected::whole(deepTree), "x").text(),
               "belső ellenőrzés (x): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik");
 }
 
-TEST(Verify, OldTreeRefusesWhatTheReaderRefuses) {
-    auto parsed = parse("[1e400]");
-    ASSERT_TRUE(parsed.ok());
-    EXPECT_EQ(oldTree(parsed.value()).error().text(), "hibás JSON: az ellenőrző olvasó nem fogadja el a fájlt");
-    auto empty = parse(" ");
-    ASSERT_TRUE(empty.ok());
-    EXPECT_TRUE(oldTree(empty.value()).value().empty());
+// The expectation comes from the scanner's reading of the old content. Each
+// fault planted in that reading stands unchanged in the new content, which
+// the independent reader reads as it is: a correct splice elsewhere must be
+// refused.
+TEST(Verify, RefusesAWrongReadingOfTheOldContent) {
+    const std::string content = R"({"s": "x\u0041", "n": 10, "k": "v", "l": [1, 2], "e": 1})";
+    const std::string other = "belső ellenőrzés (e): a módosítás mást is megváltoztatna; a fájl nem változik";
+    const std::function<void(Doc&)> faults[] = {
+        [](Doc& d) { d.decoded[0] = "xB"; },                                            // a decoded string
+        [](Doc& d) { d.nodes[d.member(d.root, 1).val].tag = Tag::Str; },                 // a number read as a string
+        [](Doc& d) { d.members[d.nodes[d.root].first + 2].keyStart += 1; },             // a key read short
+        [](Doc& d) { d.nodes[d.member(d.root, 3).val].count = 1; },                      // an element lost
+        [](Doc& d) { d.nodes[d.member(d.root, 1).val].end -= 1; },                       // a number cut short
+        [](Doc& d) { d.nodes[d.member(d.root, 3).val].kind = KindMap; },                 // an array read as an object
+    };
+    const VTree two = mustRead("2");
+    for (size_t i = 0; i < std::size(faults); ++i) {
+        SCOPED_TRACE(i);
+        auto parsed = parse(content);
+        ASSERT_TRUE(parsed.ok());
+        Doc& doc = parsed.value();
+        const Node& e = doc.node(doc.member(doc.root, 4).val);
+        const std::string result = apply(doc, Splice{e.start, e.end, "2"});
+        const size_t at = doc.member(doc.root, 4).val;
+        EXPECT_FALSE(verify(doc, result, Expected::replaced(doc, at, two), "e")) << "the unfaulted reading proves it";
+        faults[i](doc);
+        EXPECT_EQ(verify(doc, result, Expected::replaced(doc, at, two), "e").text(), other);
+    }
 }
 
+// The content's own fault is told as such: before the edit is planned when
+// the scan found a number that may lie beyond the reader's range, and on any
+// refusal of the result.
+TEST(Verify, ContentTheReaderRefuses) {
+    const std::string unreadable = "hibás JSON: az ellenőrző olvasó nem fogadja el a fájlt";
+    for (const char* text : {"[1e400]", "[-1E+999, 1]", "{\"a\": 1e308, \"b\": 1e309}"}) {
+        auto parsed = parse(text);
+        ASSERT_TRUE(parsed.ok()) << text;
+        EXPECT_EQ(readable(parsed.value()).text(), unreadable) << text;
+    }
+    const std::string huge = "[" + std::string(310, '9') + "]";
+    for (const std::string& text : {huge, std::string(" "), std::string("[1.5, 1e300, 1e-400, -0]")}) {
+        auto parsed = parse(text);
+        ASSERT_TRUE(parsed.ok()) << text;
+        EXPECT_EQ(readable(parsed.value()).text(), text == huge ? unreadable : "") << text;
+    }
+    // No number that could be out of range: the reader is not asked.
+    auto plain = parse(R"({"a": [1, 2.5, "1e999"], "b": )" + std::string(300, '1') + "}");
+    ASSERT_TRUE(plain.ok());
+    EXPECT_FALSE(plain.value().farNumber);
+
+    // A refusal reads the old content, and names it when the reader refuses it.
+    auto parsed = parse("[1e400, 1]");
+    ASSERT_TRUE(parsed.ok());
+    const Doc& doc = parsed.value();
+    const VTree two = mustRead("2");
+    const Node& one = doc.node(doc.elem(doc.root, 1));
+    EXPECT_EQ(verify(doc, apply(doc, Splice{one.start, one.end, "2"}), Expected::replaced(doc, doc.elem(doc.root, 1), two),
+                     "1").text(),
+              unreadable);
+}
 // The streaming comparison must say what reading the tree and comparing it
 // says, for equal texts, for each kind of difference and for invalid texts.
 TEST(Reader, MatchTreeAgreesWithTokenTree) {
@@ -250,8 +354,14 @@ TEST(Reader, MatchTreeAgreesWithTokenTree) {
         SCOPED_TRACE(text);
         auto tree = tokenTree(text);
         const Match want_match = !tree.ok() ? Match::invalid : equalTree(tree.value(), want) ? Match::same : Match::differs;
-        EXPECT_EQ(matchTree(text, want), want_match);
+        EXPECT_EQ(matchTree(text, Expected::whole(want)), want_match);
+        EXPECT_EQ(accepts(text), tree.ok());
     }
-    EXPECT_EQ(matchTree("1", mustRead("1")), Match::same);
-    EXPECT_EQ(matchTree("1", VTree{}), Match::differs);
+    const VTree one = mustRead("1");
+    const VTree none;
+    EXPECT_EQ(matchTree("1", Expected::whole(one)), Match::same);
+    EXPECT_EQ(matchTree("1", Expected::whole(none)), Match::differs);
+    EXPECT_TRUE(accepts(std::string(maxDepth + 1, '[') + std::string(maxDepth + 1, ']')));
+    EXPECT_FALSE(accepts(std::string(maxDepth + 2, '[') + std::string(maxDepth + 2, ']')));
+    EXPECT_FALSE(accepts("\xEF\xBB\xBF{}"));
 }
