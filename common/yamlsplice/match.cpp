@@ -223,16 +223,19 @@ private:
             }
         }
         if (h.kind == NodeKind::Scalar && !h.anchor.empty()) anchors_.insert(std::string(h.anchor));
-        if (collection) ++depth_;
-
-        Frame child;
-        if (!differs_) compare(h, collection ? &child : nullptr);
-        probe(h, collection ? &child : nullptr);
-        if (collection) {
-            child.isMap = h.kind == NodeKind::Mapping;
-            child.anchor = std::string(h.anchor);
-            frames_.push_back(std::move(child));
+        if (!collection) {
+            if (!differs_) compare(h, nullptr);
+            probe(h, nullptr);
+            return true;
         }
+        ++depth_;
+        // Set up while its parent is still the innermost frame.
+        Frame child;
+        if (!differs_) compare(h, &child);
+        probe(h, &child);
+        child.isMap = h.kind == NodeKind::Mapping;
+        child.anchor = std::string(h.anchor);
+        frames_.push_back(std::move(child));
         return true;
     }
 

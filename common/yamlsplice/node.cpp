@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -125,16 +126,23 @@ struct Builder {
     size_t byteOffset(size_t chars) {
         if (chars < cursorChars) cursorChars = cursorBytes = 0;
         while (cursorChars < chars && cursorBytes < body.size()) {
-            // Runs of ASCII move a word at a time.
-            const size_t room = std::min(chars - cursorChars, body.size() - cursorBytes);
+            // ASCII moves up to a word at a time: the bytes before the first
+            // one with its high bit set.
             size_t ascii = 0;
-            for (uint64_t w; room - ascii >= 8; ascii += 8) {
-                std::memcpy(&w, body.data() + cursorBytes + ascii, 8);
-                if ((w & 0x8080808080808080ull) != 0) break;
+            if constexpr (std::endian::native == std::endian::little) {
+                if (body.size() - cursorBytes >= 8) {
+                    uint64_t w;
+                    std::memcpy(&w, body.data() + cursorBytes, 8);
+                    const uint64_t high = w & 0x8080808080808080ull;
+                    ascii = std::min<size_t>(chars - cursorChars,
+                                             high ? static_cast<size_t>(std::countr_zero(high)) / 8 : 8);
+                }
             }
-            cursorBytes += ascii;
-            cursorChars += ascii;
-            if (ascii == room) break;
+            if (ascii > 0) {
+                cursorBytes += ascii;
+                cursorChars += ascii;
+                continue;
+            }
             const auto c = static_cast<unsigned char>(body[cursorBytes]);
             cursorBytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
             ++cursorChars;
