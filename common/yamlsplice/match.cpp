@@ -328,7 +328,8 @@ private:
         }
         Frame& f = frames_.back();
         const size_t d = frames_.size() - 1;
-        for (size_t i = 0; i < probes_->size(); ++i) {
+        // Most collections lie on no probe's path.
+        for (size_t i = 0; f.onPath != 0 && i < probes_->size(); ++i) {
             const unsigned bit = 1u << i;
             Probe& p = (*probes_)[i];
             if (!(f.onPath & bit) || d >= p.path.size()) continue;
