@@ -1,6 +1,7 @@
 #include "yamlsplice/document.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "editkit/splice.h"
 #include "unicode/utf8.h"
@@ -42,9 +43,39 @@ std::optional<std::pair<size_t, size_t>> nextBreak(std::string_view s, size_t po
     return std::nullopt;
 }
 
+namespace {
+
+// Whether every line break of the body is a line feed: no CR, NEL, LS or PS,
+// so that the line starts can be found with memchr alone.
+bool onlyLineFeeds(std::string_view body) {
+    if (std::memchr(body.data(), '\r', body.size())) return false;
+    // NEL is C2 85, LS and PS are E2 80 A8 and E2 80 A9.
+    for (const char lead : {'\xC2', '\xE2'}) {
+        size_t at = 0;
+        while (const void* hit = std::memchr(body.data() + at, lead, body.size() - at)) {
+            at = static_cast<size_t>(static_cast<const char*>(hit) - body.data());
+            const auto br = nextBreak(body.substr(at, 3));
+            if (br && br->first == 0) return false;
+            ++at;
+        }
+    }
+    return true;
+}
+
+// The number of line feeds in the body.
+size_t countLineFeeds(std::string_view body) {
+    size_t n = 0;
+    for (size_t at = 0; const void* nl = std::memchr(body.data() + at, '\n', body.size() - at); ++n)
+        at = static_cast<size_t>(static_cast<const char*>(nl) - body.data()) + 1;
+    return n;
+}
+
+}  // namespace
+
 Lines::Lines(std::string_view body) : body_(body), wide_(body.size() > UINT32_MAX) {
+    const bool lf = onlyLineFeeds(body);
     // Sized once (LFs are the common break).
-    const size_t blocks = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) / stride + 1;
+    const size_t blocks = countLineFeeds(body) / stride + 1;
     if (wide_) wideStarts_.reserve(blocks);
     else starts_.reserve(blocks);
     size_t pos = 0;
@@ -54,6 +85,12 @@ Lines::Lines(std::string_view body) : body_(body), wide_(body.size() > UINT32_MA
             else starts_.push_back(static_cast<uint32_t>(pos));
         }
         ++count_;
+        if (lf) {
+            const void* nl = std::memchr(body.data() + pos, '\n', body.size() - pos);
+            if (!nl) break;
+            pos = static_cast<size_t>(static_cast<const char*>(nl) - body.data()) + 1;
+            continue;
+        }
         auto br = nextBreak(body, pos);
         if (!br) break;
         pos = br->first + br->second;
@@ -217,15 +254,20 @@ errs::Result<Doc> parse(std::string_view data) {
     } else {
         d.body = data;
     }
-    if (!unicode::validUTF8(d.body))
-        return errs::Errorf(
-            "%w: a fájl nem érvényes UTF-8 kódolású (valószínűleg ANSI, azaz Windows-1250); mentsd UTF-8-ként "
-            "(pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8) – a kódolást nem alakítom át",
-            ErrUnsupported);
+    // The parser refuses every byte sequence that is not UTF-8 (and more),
+    // so a text it accepts needs no check of its own; a refused one is
+    // checked first, for the message that names the encoding.
+    auto r = parseRoot(d.body, true);
+    if (!r.ok()) {
+        if (!unicode::validUTF8(d.body))
+            return errs::Errorf(
+                "%w: a fájl nem érvényes UTF-8 kódolású (valószínűleg ANSI, azaz Windows-1250); mentsd UTF-8-ként "
+                "(pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8) – a kódolást nem alakítom át",
+                ErrUnsupported);
+        return r.error();
+    }
     d.eol = detectEOL(d.body);
     d.lines = splitLines(d.body);
-    auto r = parseRoot(d.body, true);
-    if (!r.ok()) return r.error();
     d.tree = std::move(r.value().tree);
     d.root = r.value().root;
     d.unit = detectIndentUnit(d.root);

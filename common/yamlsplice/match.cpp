@@ -19,6 +19,7 @@ namespace {
 // The parts of one node event that the comparison looks at.
 struct Head {
     NodeKind kind = NodeKind::Scalar;
+    TagId tagId = TagId::None;
     std::string_view tag;
     std::string ownTag;  // the text of a tag outside the common ones
     std::string_view value;
@@ -29,21 +30,26 @@ struct Head {
     int line = 0;
 };
 
+void setTagId(Head& h, TagId id) {
+    h.tagId = id;
+    h.tag = tagText(id);
+}
+
 // The short tag of an event; fallback when none was written.
-void setTag(Head& h, const unsigned char* tag, std::string_view fallback) {
+void setTag(Head& h, const unsigned char* tag, TagId fallback) {
     if (!tag) {
-        h.tag = fallback;
+        setTagId(h, fallback);
         return;
     }
     h.tagged = true;
     std::string_view t = text(tag);
     if (t == "!") {
-        h.tag = fallback;
+        setTagId(h, fallback);
         return;
     }
     h.ownTag = shortTag(t);
-    const TagId id = tagOf(h.ownTag);
-    h.tag = id == TagId::Own ? std::string_view(h.ownTag) : tagText(id);
+    h.tagId = tagOf(h.ownTag);
+    h.tag = h.tagId == TagId::Own ? std::string_view(h.ownTag) : tagText(h.tagId);
 }
 
 // Fills h in place: its tag may refer to its own text.
@@ -55,8 +61,8 @@ void headOf(const yaml_event_t& e, Head& h) {
             h.value = std::string_view(reinterpret_cast<const char*>(s.value), s.length);
             h.anchor = text(s.anchor);
             h.style = s.style;
-            if (s.tag) setTag(h, s.tag, "!!str");
-            else h.tag = s.style == YAML_PLAIN_SCALAR_STYLE ? resolvePlain(h.value) : "!!str";
+            if (s.tag) setTag(h, s.tag, TagId::Str);
+            else setTagId(h, s.style == YAML_PLAIN_SCALAR_STYLE ? plainTag(h.value) : TagId::Str);
             break;
         }
         case YAML_ALIAS_EVENT:
@@ -66,13 +72,13 @@ void headOf(const yaml_event_t& e, Head& h) {
         case YAML_SEQUENCE_START_EVENT:
             h.kind = NodeKind::Sequence;
             h.anchor = text(e.data.sequence_start.anchor);
-            setTag(h, e.data.sequence_start.tag, "!!seq");
+            setTag(h, e.data.sequence_start.tag, TagId::Seq);
             h.flow = e.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE;
             break;
         default:
             h.kind = NodeKind::Mapping;
             h.anchor = text(e.data.mapping_start.anchor);
-            setTag(h, e.data.mapping_start.tag, "!!map");
+            setTag(h, e.data.mapping_start.tag, TagId::Map);
             h.flow = e.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
             break;
     }
@@ -83,11 +89,19 @@ bool sameHead(NodeKind kind, std::string_view tag, std::string_view value, std::
     return kind == a.kind && tag == a.tag && value == a.value && anchor == a.anchor && flow == a.flow;
 }
 
+// The same for a node of the text as read, most of whose tags are compared
+// by number.
+bool sameHead(const Node* b, const Head& a) {
+    if (b->kind != a.kind || b->flow != a.flow || b->tagId() != a.tagId) return false;
+    if (a.tagId == TagId::Own && b->tag() != a.tag) return false;
+    return b->value() == a.value && b->anchor() == a.anchor;
+}
+
 // Whether a scalar event decodes to the wanted value, as a parsed node would.
 bool sameScalarValue(const Head& h, const Generic& want) {
     Node n;
     NodeExt own;
-    const TagId t = tagOf(h.tag);
+    const TagId t = h.tagId;
     if (t == TagId::Own || h.value.size() > Node::maxSize) n.extend(&own);
     if (t == TagId::Own) own.tag = h.tag;
     n.setTag(t);
@@ -183,7 +197,7 @@ private:
         depth_ = 1;
         Head h;
         h.kind = NodeKind::Sequence;
-        h.tag = tagText(TagId::Seq);
+        setTagId(h, TagId::Seq);
         nodeHead(h);
     }
 
@@ -203,22 +217,25 @@ private:
             // stands for no root.
             rootSeen_ = true;
             if (h.kind == NodeKind::Scalar && h.anchor.empty() && h.value.empty() && !h.tagged &&
-                h.tag == "!!null" && h.style == YAML_PLAIN_SCALAR_STYLE) {
+                h.tagId == TagId::Null && h.style == YAML_PLAIN_SCALAR_STYLE) {
                 if (!equalTree(expected_, nullptr)) differs_ = true;
                 return true;
             }
         }
         if (h.kind == NodeKind::Scalar && !h.anchor.empty()) anchors_.insert(std::string(h.anchor));
-        if (collection) ++depth_;
-
-        Frame child;
-        if (!differs_) compare(h, collection ? &child : nullptr);
-        probe(h, collection ? &child : nullptr);
-        if (collection) {
-            child.isMap = h.kind == NodeKind::Mapping;
-            child.anchor = std::string(h.anchor);
-            frames_.push_back(std::move(child));
+        if (!collection) {
+            if (!differs_) compare(h, nullptr);
+            probe(h, nullptr);
+            return true;
         }
+        ++depth_;
+        // Set up while its parent is still the innermost frame.
+        Frame child;
+        if (!differs_) compare(h, &child);
+        probe(h, &child);
+        child.isMap = h.kind == NodeKind::Mapping;
+        child.anchor = std::string(h.anchor);
+        frames_.push_back(std::move(child));
         return true;
     }
 
@@ -244,7 +261,7 @@ private:
             }
         }
         if (b) {
-            if (!sameHead(b->kind, b->tag(), b->value(), b->anchor(), b->flow, h)) differs_ = true;
+            if (!sameHead(b, h)) differs_ = true;
             else if (child) setUp(child, nullptr, b);
             return;
         }
@@ -311,7 +328,8 @@ private:
         }
         Frame& f = frames_.back();
         const size_t d = frames_.size() - 1;
-        for (size_t i = 0; i < probes_->size(); ++i) {
+        // Most collections lie on no probe's path.
+        for (size_t i = 0; f.onPath != 0 && i < probes_->size(); ++i) {
             const unsigned bit = 1u << i;
             Probe& p = (*probes_)[i];
             if (!(f.onPath & bit) || d >= p.path.size()) continue;

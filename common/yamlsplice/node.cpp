@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -125,15 +126,22 @@ struct Builder {
     size_t byteOffset(size_t chars) {
         if (chars < cursorChars) cursorChars = cursorBytes = 0;
         while (cursorChars < chars && cursorBytes < body.size()) {
-            // Runs of ASCII move a word at a time.
-            if (std::min(chars - cursorChars, body.size() - cursorBytes) >= 8) {
-                uint64_t w;
-                std::memcpy(&w, body.data() + cursorBytes, 8);
-                if ((w & 0x8080808080808080ull) == 0) {
-                    cursorBytes += 8;
-                    cursorChars += 8;
-                    continue;
+            // ASCII moves up to a word at a time: the bytes before the first
+            // one with its high bit set.
+            size_t ascii = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                if (body.size() - cursorBytes >= 8) {
+                    uint64_t w;
+                    std::memcpy(&w, body.data() + cursorBytes, 8);
+                    const uint64_t high = w & 0x8080808080808080ull;
+                    ascii = std::min<size_t>(chars - cursorChars,
+                                             high ? static_cast<size_t>(std::countr_zero(high)) / 8 : 8);
                 }
+            }
+            if (ascii > 0) {
+                cursorBytes += ascii;
+                cursorChars += ascii;
+                continue;
             }
             const auto c = static_cast<unsigned char>(body[cursorBytes]);
             cursorBytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
@@ -228,8 +236,12 @@ struct Builder {
         for (NodeExt* e : aliases) e->target = anchored[e->ref];
     }
 
-    // Handles one event of the first document; sets *done at its end.
-    errs::Error take(const yaml_event_t& e, bool* done) {
+    // Why take refused the text.
+    errs::Error failure;
+
+    // Handles one event of the first document; sets *done at its end. False
+    // when the text is refused, with the reason in failure.
+    bool take(const yaml_event_t& e, bool* done) {
         switch (e.type) {
             case YAML_DOCUMENT_START_EVENT: {
                 Node& d = add(NodeKind::Document, e.start_mark, nullptr);
@@ -255,17 +267,19 @@ struct Builder {
                 n.folded = s.style == YAML_FOLDED_SCALAR_STYLE;
                 bool plain = s.style == YAML_PLAIN_SCALAR_STYLE;
                 if (s.tag) setTag(n, s.tag, TagId::Str);
-                else n.setTag(plain ? tagOf(resolvePlain(n.value())) : TagId::Str);
+                else n.setTag(plain ? plainTag(n.value()) : TagId::Str);
                 remember(n);
                 break;
             }
             case YAML_ALIAS_EVENT: {
                 std::string_view name(reinterpret_cast<const char*>(e.data.alias.anchor));
                 auto it = anchors.find(name);
-                if (it == anchors.end())
-                    return errs::Record(ParserMessage{},
-                                        errs::Sprintf("yaml: line %d: unknown anchor '%s' referenced",
-                                                      e.start_mark.line + 1, name));
+                if (it == anchors.end()) {
+                    failure = errs::Record(ParserMessage{},
+                                           errs::Sprintf("yaml: line %d: unknown anchor '%s' referenced",
+                                                         e.start_mark.line + 1, name));
+                    return false;
+                }
                 Node& n = add(NodeKind::Alias, e.start_mark, nullptr);
                 NodeExt* x = ext(n);
                 n.setText(keep(name));
@@ -274,7 +288,10 @@ struct Builder {
             }
             case YAML_SEQUENCE_START_EVENT:
             case YAML_MAPPING_START_EVENT: {
-                if (depth() > static_cast<size_t>(maxDepth)) return ErrTooDeep;
+                if (depth() > static_cast<size_t>(maxDepth)) {
+                    failure = ErrTooDeep;
+                    return false;
+                }
                 bool seq = e.type == YAML_SEQUENCE_START_EVENT;
                 Node& n = add(seq ? NodeKind::Sequence : NodeKind::Mapping, e.start_mark,
                               seq ? e.data.sequence_start.anchor : e.data.mapping_start.anchor);
@@ -299,7 +316,7 @@ struct Builder {
             default:
                 break;
         }
-        return {};
+        return true;
     }
 };
 
@@ -323,7 +340,7 @@ errs::Result<Tree> read(std::string_view body, bool* second, bool viewBody) {
             return ErrParserFault;
         }
         if (ev.e.type == YAML_DOCUMENT_START_EVENT) started = true;
-        if (errs::Error err = b.take(ev.e, &done)) return err;
+        if (!b.take(ev.e, &done)) return std::move(b.failure);
     }
     if (second) {
         ev.reset();
@@ -361,7 +378,7 @@ errs::Result<Tree> readAll(std::string_view body, bool viewBody) {
         }
         if (e.type == YAML_DOCUMENT_END_EVENT) continue;
         bool done = false;
-        if (errs::Error err = b.take(e, &done)) return err;
+        if (!b.take(e, &done)) return std::move(b.failure);
     }
     if (!list) return std::move(b.tree);
     while (b.depth() > 0) b.close();

@@ -18,9 +18,9 @@ int digitValue(char c) {
 }
 
 // An integer in decimal, 0b, 0o or 0x form with optional sign and underscores
-// between digits. Sets *overflow when the syntax fits but the value does not
-// fit 64 bits.
-bool parseInt(std::string_view s, Generic* out, bool* overflow) {
+// between digits: its sign and magnitude. Sets *overflow when the syntax fits
+// but the value does not fit 64 bits.
+bool readInt(std::string_view s, bool* negative, unsigned __int128* magnitude, bool* overflow) {
     *overflow = false;
     bool neg = false;
     size_t i = 0;
@@ -59,15 +59,20 @@ bool parseInt(std::string_view s, Generic* out, bool* overflow) {
         }
     }
     if (digits == 0) return false;
-    if (big) {
+    if (big || (neg && v > static_cast<unsigned __int128>(std::numeric_limits<int64_t>::max()) + 1)) {
         *overflow = true;
         return false;
     }
+    *negative = neg;
+    *magnitude = v;
+    return true;
+}
+
+bool parseInt(std::string_view s, Generic* out, bool* overflow) {
+    bool neg = false;
+    unsigned __int128 v = 0;
+    if (!readInt(s, &neg, &v, overflow)) return false;
     if (neg) {
-        if (v > static_cast<unsigned __int128>(std::numeric_limits<int64_t>::max()) + 1) {
-            *overflow = true;
-            return false;
-        }
         *out = v == 0 ? int64_t{0} : static_cast<int64_t>(-static_cast<__int128>(v));
         return true;
     }
@@ -194,20 +199,40 @@ bool timestamp(std::string_view s) {
 
 }  // namespace
 
-std::string_view resolvePlain(std::string_view s) {
-    if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return "!!null";
-    if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE") return "!!bool";
-    if (s == "<<") return "!!merge";
-    char c = s[0];
-    if (!(isDigit(c) || c == '+' || c == '-' || c == '.')) return "!!str";
-    Generic g;
+TagId plainTag(std::string_view s) {
+    if (s.empty()) return TagId::Null;
+    const char c = s[0];
+    // Texts are the most common scalars; most of them start with a letter
+    // that begins no other kind.
+    switch (c) {
+        case '~':
+        case 'n':
+        case 'N':
+            if (s == "~" || s == "null" || s == "Null" || s == "NULL") return TagId::Null;
+            return TagId::Str;
+        case 't':
+        case 'T':
+        case 'f':
+        case 'F':
+            if (s == "true" || s == "True" || s == "TRUE" || s == "false" || s == "False" || s == "FALSE")
+                return TagId::Bool;
+            return TagId::Str;
+        case '<': return s == "<<" ? TagId::Merge : TagId::Str;
+        default: break;
+    }
+    if (!(isDigit(c) || c == '+' || c == '-' || c == '.')) return TagId::Str;
+    bool neg = false;
+    unsigned __int128 magnitude = 0;
     bool overflow = false;
-    if (parseInt(s, &g, &overflow)) return "!!int";
-    double f;
-    if (parseFloat(s, &f)) return "!!float";
-    if (timestamp(s)) return "!!timestamp";
-    return "!!str";
+    if (readInt(s, &neg, &magnitude, &overflow)) return TagId::Int;
+    // Text of this form always reads whole as a number.
+    double special = 0;
+    if (specialFloat(s, &special) || floatSyntax(s)) return TagId::Float;
+    if (timestamp(s)) return TagId::Timestamp;
+    return TagId::Str;
 }
+
+std::string_view resolvePlain(std::string_view s) { return tagText(plainTag(s)); }
 
 bool decodeScalar(const Node& n, Generic* out) {
     if (!n.isScalar()) return false;

@@ -17,6 +17,8 @@ namespace yamlsplice {
 
 // The short tag of an untagged plain scalar with this text.
 std::string_view resolvePlain(std::string_view s);
+// The same by number.
+TagId plainTag(std::string_view s);
 
 // The generic value of a scalar node, by its tag; false when the node is not
 // a scalar or its text does not fit its tag.

@@ -27,6 +27,21 @@ TEST(SplitLines, RecognisesAllSixBreaksLikeTheParser) {
     EXPECT_EQ(lines[6].full, body.size());
     EXPECT_TRUE(splitLines("").empty());
     EXPECT_EQ(splitLines("a\n").size(), 1u);
+    // Lead bytes of NEL, LS and PS that begin other characters (NBSP, an en
+    // dash) break nothing; a break far into the text still counts.
+    auto dashes = splitLines("a\xC2\xA0\nb\xE2\x80\x93\n\nc");
+    ASSERT_EQ(dashes.size(), 4u);
+    EXPECT_EQ(dashes[1].text, "b\xE2\x80\x93");
+    EXPECT_EQ(dashes[2].text, "");
+    EXPECT_EQ(dashes[3].text, "c");
+    std::string late;
+    for (int i = 0; i < 20; ++i) late += "x\xE2\x80\x93\n";
+    late += "y\xE2\x80\xA8z\rw";
+    auto lateLines = splitLines(late);
+    ASSERT_EQ(lateLines.size(), 23u);
+    EXPECT_EQ(lateLines[20].text, "y");
+    EXPECT_EQ(lateLines[21].text, "z");
+    EXPECT_EQ(lateLines[22].text, "w");
 
     // Parser line numbers index the table: g is on line 7.
     auto d = parse("k0: a\nk1: b\r\nk2: c\rk3: d\xC2\x85k4: e\xE2\x80\xA8k5: f\xE2\x80\xA9k6: g");
@@ -126,6 +141,17 @@ TEST(Parse, Refusals) {
         {"a: \xE9t\n", "nem támogatott YAML-szerkezet: a fájl nem érvényes UTF-8 kódolású (valószínűleg ANSI, azaz Windows-1250); mentsd UTF-8-ként (pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8) – a kódolást nem alakítom át", true},
         {"a: *x\n", "hibás YAML: line 1: unknown anchor '…' referenced (egy *-gal kezdődő értéket idézőjelbe kell tenni, pl. '*abc')", false},
     };
+    // Text that is not UTF-8 is named so wherever it stands and whatever
+    // else is wrong with the file: overlong, a surrogate, beyond U+10FFFF,
+    // cut off at the end, in a comment, behind a syntax error.
+    const std::string notUTF8 = "nem támogatott YAML-szerkezet: a fájl nem érvényes UTF-8 kódolású (valószínűleg ANSI, azaz Windows-1250); mentsd UTF-8-ként (pl. Jegyzettömb: Mentés másként, Kódolás: UTF-8) – a kódolást nem alakítom át";
+    for (const std::string text : {"a: \xC0\x80\n", "a: \xED\xA0\x80\n", "a: \xF4\x90\x80\x80\n", "a: x\xE2\x82",
+                                   "a: 1 # \xE9\n", "a: [\nb: \xE9\n", "a: *x\nb: \xE9\n", "\xEF\xBB\xBF" "a: \xFF\n"}) {
+        auto d = parse(text);
+        ASSERT_FALSE(d.ok()) << text;
+        EXPECT_EQ(d.error().text(), notUTF8) << text;
+        EXPECT_TRUE(errs::Is(d.error(), ErrUnsupported)) << text;
+    }
     for (const auto& c : cases) {
         auto d = parse(c.text);
         ASSERT_FALSE(d.ok()) << c.text;
@@ -176,6 +202,9 @@ TEST(Resolve, ImplicitTyping) {
         {"2001-12-14", "!!timestamp"}, {"2001-12-14t21:59:43.10-05:00", "!!timestamp"},
         {"2001-12-14 21:59:43.10 -5", "!!timestamp"}, {"2001-02-30", "!!str"}, {"2001-1-2", "!!str"},
         {"<<", "!!merge"},     {"1:20", "!!str"},        {"hello", "!!str"},
+        {"-9223372036854775808", "!!int"}, {"-9223372036854775809", "!!float"}, {"-0x8000000000000001", "!!str"},
+        {"1e400", "!!float"},  {"+.inf", "!!float"},     {"+.nan", "!!str"},      {"nan", "!!str"},
+        {"Tru", "!!str"},      {"nulls", "!!str"},       {"<<<", "!!str"},        {"~x", "!!str"},
     };
     for (const auto& c : cases) EXPECT_EQ(resolvePlain(c.text), c.tag) << c.text;
 }

@@ -19,6 +19,9 @@ errs::Error check(const std::string& before, const std::string& after, Expect ex
     return verify(d.value(), after, t, "k");
 }
 
+// The i-th child of a parsed node, for planting faults in it.
+Node* child(Node* n, size_t i) { return const_cast<Node*>(n->content()[i]); }
+
 TEST(Verify, SetExpectations) {
     auto setA = [](Generic v) { return [v](TTree& t) { expectSet(t, {"a"}, v); }; };
     EXPECT_FALSE(check("a: 1.0\n", "a: 1.00\n", setA(1.0)));
@@ -59,6 +62,42 @@ TEST(Verify, InsertAndAliases) {
                        [](TTree& tree) { expectSet(tree, {"a", "b"}, Generic(int64_t{2})); }));
     // An expectation walk that fails leaves the tree as it was.
     EXPECT_TRUE(check("l:\n  - 1\n", "l:\n  - 2\n", [](TTree& tree) { expectSet(tree, {"l", "7"}, Generic(int64_t{2})); }));
+}
+
+// The expected tree comes from the editor's own model of the text as read;
+// the new text is read independently. A fault in the own model stands
+// unchanged in the new text, where the independent reading disagrees with it,
+// so the edit is refused.
+TEST(Verify, WrongOwnReadingIsRefused) {
+    const std::string before = "a: 1\nb: x\nc: [1, 2]\nd: !t v\ne: &n 3\n";
+    const std::string after = "a: 2\nb: x\nc: [1, 2]\nd: !t v\ne: &n 3\n";
+    struct Fault {
+        const char* what;
+        void (*apply)(Node* root);
+    } faults[] = {
+        {"none", [](Node*) {}},
+        {"a value", [](Node* r) { child(r, 3)->setText("y"); }},
+        {"a key", [](Node* r) { child(r, 2)->setText("bb"); }},
+        {"a tag", [](Node* r) { child(r, 3)->setTag(TagId::Int); }},
+        {"a tag of the file's own", [](Node* r) { child(r, 7)->extension()->tag = "!u"; }},
+        {"an anchor", [](Node* r) { child(r, 9)->extension()->anchor = "m"; }},
+        {"a flow flag", [](Node* r) { child(r, 5)->flow = false; }},
+        {"a kind", [](Node* r) { child(r, 5)->kind = NodeKind::Mapping; }},
+        {"a lost element", [](Node* r) { child(r, 5)->setChildren(child(r, 5)->content()[0], 1); }},
+    };
+    for (const Fault& f : faults) {
+        auto d = parse(before);
+        ASSERT_TRUE(d.ok());
+        f.apply(const_cast<Node*>(d.value().root));
+        TTree t = toTree(d.value().root);
+        expectSet(t, {"a"}, Generic(int64_t{2}));
+        errs::Error err = verify(d.value(), after, t, "a");
+        if (std::string(f.what) == "none") {
+            EXPECT_FALSE(err) << err.text();
+            continue;
+        }
+        EXPECT_EQ(err.text(), "belső ellenőrzés (a): a módosítás mást is megváltoztatna; a fájl nem változik") << f.what;
+    }
 }
 
 // The proof reads the new text as a stream; it must judge every text exactly
