@@ -1,4 +1,4 @@
-// Large buffers: a whole file held in memory, and what an edit builds from it.
+// Large buffers: a whole file held in memory.
 // Where a page fault is costly, filling 10 MB page by page costs far more than
 // reading it; such buffers are asked to be backed by large pages.
 #pragma once
