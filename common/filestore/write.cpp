@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -133,12 +134,32 @@ struct Span {
     size_t to = 0;
 };
 
+// Files are compared a block at a time: memcmp runs far ahead of a byte loop.
+constexpr size_t kCompareBlock = 4096;
+
+size_t commonPrefix(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (n - i >= kCompareBlock && std::memcmp(a.data() + i, b.data() + i, kCompareBlock) == 0) i += kCompareBlock;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+size_t commonSuffix(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    const char* ea = a.data() + a.size();
+    const char* eb = b.data() + b.size();
+    size_t i = 0;
+    while (n - i >= kCompareBlock && std::memcmp(ea - i - kCompareBlock, eb - i - kCompareBlock, kCompareBlock) == 0)
+        i += kCompareBlock;
+    while (i < n && ea[-1 - static_cast<ptrdiff_t>(i)] == eb[-1 - static_cast<ptrdiff_t>(i)]) ++i;
+    return i;
+}
+
 Span changedSpan(std::string_view orig, std::string_view data) {
-    auto first = std::mismatch(orig.begin(), orig.end(), data.begin(), data.end());
-    Span s{static_cast<size_t>(first.second - data.begin()), data.size()};
+    Span s{commonPrefix(orig, data), data.size()};
     if (orig.size() == data.size()) {
-        auto last = std::mismatch(orig.rbegin(), orig.rend(), data.rbegin(), data.rend());
-        s.to = data.size() - static_cast<size_t>(last.second - data.rbegin());
+        s.to = data.size() - commonSuffix(orig, data);
         if (s.to < s.from) s.to = s.from;
     }
     return s;

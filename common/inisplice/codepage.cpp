@@ -112,33 +112,21 @@ constexpr std::string_view kBOM = "\xEF\xBB\xBF";
 
 }  // namespace
 
-bool hasHighByte(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false;
+bool hasHighByte(std::string_view s) { return unicode::nextHighByte(s) < s.size(); }
+
+textScan scanText(std::string_view data) {
+    textScan t{data.size(), unicode::nextHighByte(data), data.size()};
+    if (t.highByte()) t.firstInvalid = t.firstHigh + unicode::firstInvalidUTF8(data.substr(t.firstHigh));
+    return t;
 }
 
-size_t firstInvalidUTF8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t n = 0;
-        unicode::decodeRune(s, i, &n);
-        // Every valid non-ASCII character takes at least two bytes.
-        if (n < 2) return i;
-        i += n;
-    }
-    return s.size();
-}
-
-Encoding Detect(std::string_view data) {
+Encoding detected(std::string_view data, const textScan& scan) {
     if (data.starts_with(kBOM)) return Encoding::UTF8;
-    if (hasHighByte(data) && unicode::validUTF8(data)) return Encoding::UTF8;
+    if (scan.highByte() && scan.validUTF8()) return Encoding::UTF8;
     return Encoding::Windows1250;
 }
+
+Encoding Detect(std::string_view data) { return detected(data, scanText(data)); }
 
 std::string decode(Encoding enc, std::string_view bytes) {
     const Table* t = tableOf(enc);

@@ -15,6 +15,19 @@ namespace inisplice {
 // (pure ASCII and empty content included). Windows-1252 is never guessed.
 Encoding Detect(std::string_view data);
 
+// What recognising the encoding and checking UTF-8 need of a content, found in
+// one pass over it.
+struct textScan {
+    size_t size = 0;
+    size_t firstHigh = 0;     // the first byte of 0x80 or above, or size
+    size_t firstInvalid = 0;  // the first byte that breaks UTF-8 validity, or size
+    bool highByte() const { return firstHigh < size; }
+    bool validUTF8() const { return firstInvalid == size; }
+};
+textScan scanText(std::string_view data);
+// Detect of a content already scanned.
+Encoding detected(std::string_view data, const textScan& scan);
+
 // The text (UTF-8) of the bytes. For the two code pages every byte from 0x80
 // up becomes its table character (U+FFFD for the bytes the table leaves
 // undefined); any other encoding takes the bytes as they are.
@@ -27,8 +40,5 @@ errs::Result<std::string> encode(Encoding enc, std::string_view text, std::strin
 
 // Whether the text holds a byte of 0x80 or above.
 bool hasHighByte(std::string_view s);
-
-// The offset of the first byte that breaks UTF-8 validity, or s.size().
-size_t firstInvalidUTF8(std::string_view s);
 
 }  // namespace inisplice

@@ -68,6 +68,22 @@ size_t contentEnd(std::string_view data, size_t start, size_t next) {
     return (end > start && data[end - 1] == '\r') ? end - 1 : end;
 }
 
+// The kind of a line whose content ends at end, from ind, its first byte that
+// is neither space nor tab; mark is set to the ']' that closes a header or the
+// '=' of a key. Reading a file needs no more of each line than this.
+lineKind kindFrom(std::string_view data, size_t ind, size_t end, size_t& mark) {
+    if (ind == end) return lineBlank;
+    if (data[ind] == ';') return lineComment;
+    if (data[ind] == '[') {
+        mark = findIn(data, ']', ind + 1, end);
+        return mark == std::string_view::npos ? lineOther : lineSection;
+    }
+    mark = findIn(data, '=', ind, end);
+    // The name before the '=' is empty only when the '=' comes first: the byte
+    // at ind is no blank.
+    return mark == std::string_view::npos || mark == ind ? lineOther : lineKey;
+}
+
 void splitLines(doc& d) {
     const std::string_view data = d.data;
     bool eolSet = false;
@@ -75,18 +91,16 @@ void splitLines(doc& d) {
     // Sized once: large files would otherwise pay for every regrowth.
     d.rows.reserve(countLines(data, pos));
     while (pos < data.size()) {
-        line l;
-        l.start = pos;
-        size_t lf = data.find('\n', pos);
-        l.next = lf == std::string_view::npos ? data.size() : lf + 1;
-        l.end = contentEnd(data, l.start, l.next);
-        if (!eolSet && l.next > l.end) {
-            d.eol = std::string(data.substr(l.end, l.next - l.end));
+        const size_t lf = findIn(data, '\n', pos, data.size());
+        const size_t next = lf == std::string_view::npos ? data.size() : lf + 1;
+        const size_t end = contentEnd(data, pos, next);
+        if (!eolSet && next > end) {
+            d.eol = std::string(data.substr(end, next - end));
             eolSet = true;
         }
-        d.classifyBytes(l);
-        d.rows.emplace_back(l.start, l.kind);
-        pos = l.next;
+        size_t mark = 0;
+        d.rows.emplace_back(pos, kindFrom(data, skipBlanks(data, pos, end), end, mark));
+        pos = next;
     }
 }
 
@@ -108,8 +122,9 @@ errs::Result<doc> parse(std::string_view data, Encoding requested) {
     doc d;
     d.data = data;
     d.enc = requested;
+    d.text = scanText(data);
     if (requested == Encoding::Auto) {
-        d.enc = Detect(data);
+        d.enc = detected(data, d.text);
         d.autoDetected = true;
     } else if (requested != Encoding::UTF8 && requested != Encoding::Windows1250 &&
                requested != Encoding::Windows1252) {
@@ -122,10 +137,10 @@ errs::Result<doc> parse(std::string_view data, Encoding requested) {
         d.bom = 3;
     }
     if (d.enc == Encoding::UTF8) {
-        if (size_t bad = firstInvalidUTF8(data); bad < data.size())
+        if (!d.text.validUTF8())
             return errs::Errorf(
                 "%w: a fájl nem érvényes UTF-8 (%d. sor); ANSI fájlhoz 1250 vagy 1252 kódolást adj meg",
-                ErrUnsupported, lineOfOffset(data, bad));
+                ErrUnsupported, lineOfOffset(data, d.text.firstInvalid));
     }
     splitLines(d);
     return d;
@@ -143,6 +158,12 @@ line frame(const doc& d, size_t i) {
 }
 
 }  // namespace
+
+std::string_view doc::lineBytes(size_t i) const {
+    const size_t start = rows[i].start();
+    const size_t next = i + 1 < rows.size() ? rows[i + 1].start() : data.size();
+    return data.substr(start, next - start);
+}
 
 line doc::bounds(size_t i) const {
     line l = frame(*this, i);
@@ -171,36 +192,17 @@ std::string_view doc::nameOf(const line& l, std::string& buf) const {
 
 void doc::classifyBytes(line& l) const {
     l.ind = skipBlanks(data, l.start, l.end);
-    if (l.ind == l.end) {
-        l.kind = lineBlank;
-        return;
+    size_t mark = 0;
+    l.kind = kindFrom(data, l.ind, l.end, mark);
+    if (l.kind == lineSection) {
+        l.nameS = skipBlanks(data, l.ind + 1, mark);
+        l.nameE = trimBlanksRight(data, l.nameS, mark);
     }
-    const char first = data[l.ind];
-    if (first == ';') {
-        l.kind = lineComment;
-        return;
-    }
-    if (first == '[') {
-        size_t close = findIn(data, ']', l.ind + 1, l.end);
-        if (close == std::string_view::npos) {
-            l.kind = lineOther;
-            return;
-        }
-        l.kind = lineSection;
-        l.nameS = skipBlanks(data, l.ind + 1, close);
-        l.nameE = trimBlanksRight(data, l.nameS, close);
-        return;
-    }
-    size_t eq = findIn(data, '=', l.ind, l.end);
-    size_t nameE = eq == std::string_view::npos ? eq : trimBlanksRight(data, l.ind, eq);
-    if (eq == std::string_view::npos || nameE == l.ind) {
-        l.kind = lineOther;
-        return;
-    }
-    l.kind = lineKey;
+    if (l.kind != lineKey) return;
+    const size_t eq = mark;
     l.eq = eq;
     l.nameS = l.ind;
-    l.nameE = nameE;
+    l.nameE = trimBlanksRight(data, l.ind, eq);
     l.valS = skipBlanks(data, eq + 1, l.end);
     l.valE = trimBlanksRight(data, l.valS, l.end);
     if (l.valS == l.valE) l.valS = l.valE = l.end;

@@ -13,6 +13,7 @@
 
 #include "editkit/editor.h"
 #include "errs/errs.h"
+#include "inisplice/codepage.h"
 #include "inisplice/encoding.h"
 
 namespace inisplice {
@@ -110,11 +111,15 @@ struct doc {
     size_t bom = 0;               // 3 when data begins with the UTF-8 byte-order mark
     Encoding enc = Encoding::Auto;  // the encoding in force; never Auto after parsing
     bool autoDetected = false;    // the encoding was recognised, not requested
+    textScan text;                // where data stops being ASCII and valid UTF-8
     std::vector<row> rows;        // one per line, in order
     std::string eol = "\r\n";     // terminator of the first terminated line
 
     size_t lineCount() const { return rows.size(); }
     lineKind kindOf(size_t i) const { return rows[i].kind(); }
+    // The bytes of line i, its terminator included. A line's kind, names and
+    // value are read from these bytes alone.
+    std::string_view lineBytes(size_t i) const;
     // Line i, classified, with its name and value decoded.
     line at(size_t i) const;
     // Line i, classified, without the decoded name and value.

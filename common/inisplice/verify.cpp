@@ -4,13 +4,18 @@
 namespace inisplice {
 namespace {
 
-// The items of the edited document, read line by line.
-class items {
+// The lines of a document that hold items (headers and keys), in order.
+class itemLines {
 public:
-    explicit items(const doc& d) : d_(d) {}
-    bool next(item& out) {
-        while (i_ < d_.lineCount())
-            if (d_.itemAt(i_++, out)) return true;
+    explicit itemLines(const doc& d) : d_(d) {}
+    bool next(size_t& line) {
+        for (; i_ < d_.lineCount(); ++i_) {
+            const lineKind k = d_.kindOf(i_);
+            if (k == lineSection || k == lineKey) {
+                line = i_++;
+                return true;
+            }
+        }
         return false;
     }
 
@@ -19,22 +24,44 @@ private:
     size_t i_ = 0;
 };
 
+// Whether the item of line j of got is want.
+bool holdsItem(const doc& got, size_t j, const item& want) {
+    item seen;
+    return got.itemAt(j, seen) && seen == want;
+}
+
+// Whether line j of got holds the same item as line i of old. An item is read
+// from its line's bytes alone, so lines of the same kind and bytes hold the
+// same item; only lines that differ are read item by item.
+bool sameItem(const doc& old, size_t i, const doc& got, size_t j) {
+    if (old.kindOf(i) == got.kindOf(j) && old.lineBytes(i) == got.lineBytes(j)) return true;
+    item want;
+    return old.itemAt(i, want) && holdsItem(got, j, want);
+}
+
 // Whether the items of got are those of old changed as expected.
 bool sameModel(const doc& old, const doc& got, const change& c) {
-    items actual(got);
-    item seen;
-    auto matches = [&](const item& want) { return actual.next(seen) && seen == want; };
-    item want;
+    itemLines actual(got);
+    size_t j = 0;
     for (size_t i = 0; i <= old.lineCount(); ++i) {
         if (c.what == change::add && i == c.at)
             for (const item& a : c.added)
-                if (!matches(a)) return false;
-        if (i == old.lineCount() || !old.itemAt(i, want)) continue;
+                if (!actual.next(j) || !holdsItem(got, j, a)) return false;
+        if (i == old.lineCount()) break;
+        const lineKind k = old.kindOf(i);
+        if (k != lineSection && k != lineKey) continue;
         if (i == c.at && c.what == change::remove) continue;
-        if (i == c.at && c.what == change::value) want.val = c.val;
-        if (!matches(want)) return false;
+        if (!actual.next(j)) return false;
+        if (i == c.at && c.what == change::value) {
+            item want;
+            old.itemAt(i, want);
+            want.val = c.val;
+            if (!holdsItem(got, j, want)) return false;
+        } else if (!sameItem(old, i, got, j)) {
+            return false;
+        }
     }
-    return !actual.next(seen);
+    return !actual.next(j);
 }
 
 }  // namespace
@@ -52,8 +79,8 @@ errs::Result<doc> prove(const doc& d, std::string_view out, const change& expect
         return errs::Errorf(
             "belső ellenőrzés (%s): a módosított tartalmat a szerkesztő nem tudná újraolvasni; a fájl nem változik",
             label);
-    if (d.autoDetected && hasHighByte(out)) {
-        Encoding seen = Detect(out);
+    if (d.autoDetected && reread.value().text.highByte()) {
+        Encoding seen = detected(out, reread.value().text);
         if (seen != d.enc)
             return errs::Errorf(
                 "belső ellenőrzés (%s): a módosított fájl kódolása a következő olvasáskor %s helyett %s "

@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include "platform/memory.h"
+
 namespace platform {
 
 errs::Result<std::string> File::ReadAll() const {
@@ -7,7 +9,11 @@ errs::Result<std::string> File::ReadAll() const {
     if (!info.ok()) return info.error();
     // One byte more than the file holds: the short read that ends the loop
     // then needs no second, larger buffer (a copy of the whole file).
-    std::string data(static_cast<size_t>(info.value().size) + 1, '\0');
+    const size_t want = static_cast<size_t>(info.value().size) + 1;
+    std::string data;
+    data.reserve(LargeBufferBytes(want) - 1);
+    PreferLargePages(data.data(), data.capacity());
+    data.resize(want);
     size_t len = 0;
     for (;;) {
         if (len == data.size()) data.resize(data.size() + (1 << 16));

@@ -2,6 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace unicode {
 
 char32_t decodeRune(std::string_view s, size_t pos, size_t* len) {
@@ -23,21 +26,31 @@ void appendRune(std::string& out, char32_t cp) {
     out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
 }
 
-bool validUTF8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+size_t nextHighByte(std::string_view s, size_t from) {
+    // Eight bytes at a time: text is mostly ASCII, and this runs over whole files.
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    size_t i = from;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & kHigh) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
+size_t firstInvalidUTF8(std::string_view s) {
+    for (size_t i = nextHighByte(s); i < s.size(); i = nextHighByte(s, i)) {
         utf8proc_int32_t cp = -1;
         utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
                                               static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
-        if (n <= 0 || cp < 0) return false;
+        if (n <= 0 || cp < 0) return i;
         i += static_cast<size_t>(n);
     }
-    return true;
+    return s.size();
 }
+
+bool validUTF8(std::string_view s) { return firstInvalidUTF8(s) == s.size(); }
 
 bool isSpace(char32_t cp) {
     switch (cp) {

@@ -18,6 +18,12 @@ void appendRune(std::string& out, char32_t cp);
 // Whether s is valid UTF-8 (no surrogates, no overlong forms).
 bool validUTF8(std::string_view s);
 
+// The offset of the first byte where s stops being valid UTF-8, or s.size().
+size_t firstInvalidUTF8(std::string_view s);
+
+// The offset of the first byte of 0x80 or above at or after from, or s.size().
+size_t nextHighByte(std::string_view s, size_t from = 0);
+
 // Unicode white space: tab, LF, VT, FF, CR, space, U+0085, U+00A0 and the
 // other space, line and paragraph separators.
 bool isSpace(char32_t cp);

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "filestore/filestore.h"
 #include "helpers.h"
 #include "platform/oserror.h"
@@ -67,6 +70,35 @@ TEST_F(InPlaceWrite, BackupDataGoesIntoTheBackup) {
     ASSERT_FALSE(filestore::WriteFile(path, std::string(kOrig), kNew, opts));
     EXPECT_EQ(readFile(bak), "korábbi állapot");
     EXPECT_EQ(readFile(path), kNew);
+}
+
+// Only the changed span is written; wherever the change stands relative to
+// the blocks the contents are compared in, the file ends up holding the new
+// content exactly.
+TEST_F(InPlaceWrite, ChangedSpanAnywhereInALargeFile) {
+    std::string orig;
+    for (int i = 0; orig.size() < 3 * 4096 + 100; ++i) orig += "key" + std::to_string(i) + " = value\n";
+    struct Case {
+        const char* what;
+        std::string data;
+    };
+    std::vector<Case> cases;
+    for (size_t at : {size_t{0}, size_t{4095}, size_t{4096}, size_t{8191}, orig.size() - 4097, orig.size() - 1}) {
+        std::string one = orig;
+        one[at] = '#';
+        cases.push_back({"one byte", one});
+        cases.push_back({"longer", orig.substr(0, at) + "##" + orig.substr(at)});
+        cases.push_back({"shorter", orig.substr(0, at) + orig.substr(at + 1)});
+    }
+    std::string ends = orig;
+    ends.front() = '#';
+    ends.back() = '#';
+    cases.push_back({"both ends", ends});
+    for (const auto& c : cases) {
+        const std::string file = dir.write("big.ini", orig);
+        ASSERT_FALSE(filestore::WriteFile(file, orig, c.data, withBackup(false))) << c.what;
+        EXPECT_EQ(readFile(file), c.data) << c.what;
+    }
 }
 
 TEST_F(InPlaceWrite, ExistingEmptyFileIsOverwrittenNotCreated) {

@@ -261,4 +261,37 @@ TEST(Verify, RefusesEveryDifference) {
     EXPECT_FALSE(inisplice::verify(d, "\xEF\xBB\xBF[s]\nk = \"1\"\n", expected, "s.k"));
 }
 
+// The proof compares with the expected change, not with the old text: a plan
+// that leaves the line untouched, or a misreading of the old text, is refused
+// even where the new text repeats the old bytes exactly.
+TEST(Verify, RefusesAWrongPlanOrAWrongReading) {
+    const std::string in = "[s]\nk=1\nj=2\n";
+    const std::string refused = "belső ellenőrzés (s.k): a módosítás mást is megváltoztatna; a fájl nem változik";
+    auto parsed = inisplice::parse(in, Encoding::Auto);
+    ASSERT_TRUE(parsed.ok());
+    const auto& d = parsed.value();
+
+    inisplice::change setK;
+    setK.what = inisplice::change::value;
+    setK.at = 1;
+    setK.val = "2";
+    EXPECT_EQ(inisplice::verify(d, in, setK, "s.k").text(), refused);
+    EXPECT_FALSE(inisplice::verify(d, "[s]\nk=2\nj=2\n", setK, "s.k"));
+    setK.at = 2;  // the plan names the wrong line
+    EXPECT_EQ(inisplice::verify(d, "[s]\nk=2\nj=2\n", setK, "s.k").text(), refused);
+
+    inisplice::change removeK;
+    removeK.what = inisplice::change::remove;
+    removeK.at = 1;
+    EXPECT_EQ(inisplice::verify(d, in, removeK, "s.k").text(), refused);
+
+    // The old text read wrongly: a key taken for an ignored line, a header
+    // taken for a key.
+    for (auto [line, kind] : {std::pair{size_t{1}, inisplice::lineOther}, std::pair{size_t{0}, inisplice::lineKey}}) {
+        inisplice::doc misread = d;
+        misread.rows[line] = inisplice::row(misread.rows[line].start(), kind);
+        EXPECT_EQ(inisplice::verify(misread, in, inisplice::change{}, "s.k").text(), refused) << line;
+    }
+}
+
 }  // namespace

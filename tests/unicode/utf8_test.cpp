@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "unicode/utf8.h"
 
 namespace {
@@ -28,6 +31,35 @@ TEST(Unicode, Validity) {
     unicode::appendRune(out, U'ő');
     unicode::appendRune(out, 0xD800);
     EXPECT_EQ(out, "ő\xef\xbf\xbd");
+}
+
+// The offsets are read eight bytes at a time: a fault is found wherever it
+// stands relative to those words, after and among valid characters.
+TEST(Unicode, FirstInvalidByteAcrossWords) {
+    const std::string ascii(19, 'a');
+    struct Case {
+        std::string text;
+        size_t want;
+    };
+    std::vector<Case> cases = {
+        {"", 0},
+        {ascii, ascii.size()},
+        {ascii + "é" + ascii, ascii.size() * 2 + 2},
+    };
+    for (size_t at = 0; at <= 17; ++at) {
+        const std::string before = ascii.substr(0, at);
+        cases.push_back({before + "\xff" + ascii, at});
+        cases.push_back({before + "é\xc3" + ascii, at + 2});      // truncated after a valid character
+        cases.push_back({before + "\xed\xa0\x80", at});           // surrogate at the end
+        cases.push_back({before + "€" + ascii + "\x80", at + 3 + ascii.size()});
+    }
+    for (const auto& c : cases) {
+        EXPECT_EQ(unicode::firstInvalidUTF8(c.text), c.want) << c.text;
+        EXPECT_EQ(unicode::validUTF8(c.text), c.want == c.text.size()) << c.text;
+    }
+    EXPECT_EQ(unicode::nextHighByte(ascii + "\x80" + ascii), ascii.size());
+    EXPECT_EQ(unicode::nextHighByte(ascii + "é", ascii.size() + 1), ascii.size() + 1);
+    EXPECT_EQ(unicode::nextHighByte(ascii, 3), ascii.size());
 }
 
 }  // namespace
