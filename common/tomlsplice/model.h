@@ -169,6 +169,9 @@ struct Doc {
     KeyIndex keys;
     TextStore texts;  // decoded texts that are not bytes of the body
     Decode decoded = Decode::skip;  // how much of the decoder's work old holds
+    // Whether the decoder has read the body and taken it; false when old is
+    // the model's own reading of a body the decoder has not seen.
+    bool decoderRead = true;
 
     int lineOf(size_t off) const;
     size_t lineStart(size_t off) const;
@@ -190,6 +193,18 @@ struct Doc {
 // the decoder, whose tables are freed recursively).
 inline constexpr size_t maxKeyDepth = 100;
 
+
+// The kept value of doc's body from the model's own reading, as decodeKeep
+// would keep it; false where the own reading is not sure to match the
+// decoder's (the caller then asks the decoder).
+bool readOwn(const Doc& doc, DecodedValue* out);
+
+// The error of a text the decoder refuses, naming the line of the fault
+// (0: none named).
+errs::Error invalidText(int line);
+// Lets the decoder judge a body it has not read: the error for an invalid
+// file, or none.
+errs::Error checkDecodes(const Doc& doc);
 
 // Parses content (which must outlive the document).
 errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode = Decode::keep);
