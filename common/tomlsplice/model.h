@@ -148,9 +148,10 @@ private:
     size_t used_ = 0;  // of the last chunk
 };
 
-// How much of the decoder's work parse keeps: the semantic value in old
-// (keep), only the validation (check), or nothing, for a text already known
-// to decode (skip). Without keep, old stays null.
+// What parse keeps of the text's meaning: its value in old (keep: the
+// model's own reading of the values where it is sure to match the decoder's,
+// else the decoder's), the decoder's validation only (check), or nothing, for
+// a text already known to decode (skip). Without keep, old stays null.
 enum class Decode { keep, check, skip };
 
 struct Doc {
@@ -164,7 +165,7 @@ struct Doc {
     std::vector<Member> members;  // every key/value inside braces
     std::vector<Inline> inlines;  // every table written as { ... }
     std::vector<size_t> comments;
-    DecodedValue old;  // the decoder's value of the body (Decode::keep only)
+    DecodedValue old;  // the value of the body (Decode::keep only)
     Arena arena;
     KeyIndex keys;
     TextStore texts;  // decoded texts that are not bytes of the body
