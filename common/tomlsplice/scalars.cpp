@@ -254,6 +254,8 @@ bool readMultiline(std::string_view raw, std::string* out) {
                 else
                     break;
             }
+            // The decoder skips Unicode white space there too: left to it.
+            if (p < s.size() && static_cast<unsigned char>(s[p]) >= 0x80) return false;
             continue;
         }
         if (!readEscape(s, &p, text)) return false;

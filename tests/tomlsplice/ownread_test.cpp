@@ -68,7 +68,7 @@ TEST(OwnReading, TablesInTheDecodersOrder) {
     EXPECT_EQ(*own, *decoderForm(text));
 }
 
-TEST(OwnReading, LeavesToTheDecoderWhatItRefuses) {
+TEST(OwnReading, LeavesTextsToTheDecoder) {
     const char* values[] = {
         "1__0", "01", "_1", "1_", "0x", "+0x1", "-0b1", "0o8", "0xG", "0X1", "9223372036854775808",
         "-9223372036854775809", "0x8000000000000000", "0o7777777777777777777777", "1.", ".5", "1e", "1e+", "1.e5",
@@ -82,6 +82,12 @@ TEST(OwnReading, LeavesToTheDecoderWhatItRefuses) {
         const std::string text = std::string("x = ") + v + "\n";
         EXPECT_FALSE(decoderForm(text)) << v;
         EXPECT_FALSE(ownForm(text)) << v;
+    }
+    // Unicode white space after a line-ending backslash, which the decoder
+    // skips and the model does not.
+    for (const char* text : {"x = \"\"\"a\\\n\xC2\xA0" "b\"\"\"\n", "x = \"\"\"a\\\n\n\xEF\xBB\xBF" "b\"\"\"\n"}) {
+        EXPECT_TRUE(decoderForm(text)) << text;
+        EXPECT_FALSE(ownForm(text)) << text;
     }
     // Wherever they stand: in a comment, a key, a line break.
     for (const char* text : {"# a\x01\nx = 1\n", "x = 1 # \xFF\n", "\"k\x02\" = 1\n", "x = 1\r\ry = 2\n"}) {
