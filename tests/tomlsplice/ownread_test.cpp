@@ -34,7 +34,7 @@ TEST(OwnReading, ValuesAsTheDecoderReadsThem) {
         "9223372036854775807", "-9223372036854775808", "0x7FFFFFFFFFFFFFFF",
         // floats: forms, signs, limits, values beyond a double's reach
         "1.0", "-0.0", "+0.0", "3.14e-10", "1e5", "6.02E+23", "1_0.0_1e0_1", "0e0", "0.1", "inf", "-inf", "+inf",
-        "nan", "-nan", "1e-400", "-1e-400", "4.9e-324", "2.4e-324", "1.7976931348623157e308",
+        "nan", "-nan", "4.9e-324", "1.7976931348623157e308",
         "0.30000000000000004", "123456789012345678901234567890.5",
         // booleans
         "true", "false",
@@ -57,6 +57,12 @@ TEST(OwnReading, ValuesAsTheDecoderReadsThem) {
         ASSERT_TRUE(own) << v;
         EXPECT_EQ(*own, *decoded) << v;
     }
+    // Values beyond a double's reach: taken or refused as the platform's
+    // conversion, which the decoder uses, takes them.
+    for (const char* v : {"1e-400", "-1e-400", "2.4e-324", "1e400"}) {
+        const std::string text = std::string("x = ") + v + "\n";
+        EXPECT_EQ(ownForm(text), decoderForm(text)) << v;
+    }
 }
 
 TEST(OwnReading, TablesInTheDecodersOrder) {
@@ -72,7 +78,7 @@ TEST(OwnReading, LeavesTextsToTheDecoder) {
     const char* values[] = {
         "1__0", "01", "_1", "1_", "0x", "+0x1", "-0b1", "0o8", "0xG", "0X1", "9223372036854775808",
         "-9223372036854775809", "0x8000000000000000", "0o7777777777777777777777", "1.", ".5", "1e", "1e+", "1.e5",
-        "1._5", "1_.5", "00.5", "1e400", "-1e400", "Inf", "NaN", "inf_", "1.5.5", "1e5e5", "1979-02-29",
+        "1._5", "1_.5", "00.5", "Inf", "NaN", "inf_", "1.5.5", "1e5e5", "1979-02-29",
         "1979-13-01", "1979-00-01", "1979-04-31", "24:00:00", "12:60:00", "12:00:60", "12:00", "12:00:00.",
         "1979-05-27T07:32:00+24:00", "1979-05-27T07:32:00+05", "1979-05-27X07:32:00", "1979-05-27T07:32:00Zz",
         "TRUE", "\"\\e\"", "\"\\x41\"", "\"\\uD800\"", "\"a\x01\"", "'a\x7F'", "\"\"\"a\rb\"\"\"",
@@ -127,13 +133,15 @@ TEST(OwnReading, ProofRefusesAWrongReading) {
 }
 
 TEST(OwnReading, EditsKeepTheirResults) {
-    // A value the own reading leaves to the decoder still edits.
+    // A text the own reading leaves to the decoder still edits, or is
+    // refused as invalid, as before.
     auto set = Set("x = 0o7777777777777777777777\ny = 1\n", {"y"}, int64_t{2});
     ASSERT_FALSE(set.ok());
     EXPECT_EQ(set.error().text(), "hibás TOML (1. sor)");
-    auto big = Set("x = 1e-400\ny = 1\n", {"y"}, int64_t{2});
-    ASSERT_TRUE(big.ok()) << big.error().text();
-    EXPECT_EQ(big.value(), "x = 1e-400\ny = 2\n");
+    const std::string spaced = "s = \"\"\"a\\\n\xC2\xA0" "b\"\"\"\ny = 1\n";
+    auto left = Set(spaced, {"y"}, int64_t{2});
+    ASSERT_TRUE(left.ok()) << left.error().text();
+    EXPECT_EQ(left.value(), spaced.substr(0, spaced.size() - 2) + "2\n");
     auto crlf = Set("s = \"\"\"\r\na\\\r\n  b\r\n\"\"\"\r\ny = 1\r\n", {"y"}, int64_t{2});
     ASSERT_TRUE(crlf.ok()) << crlf.error().text();
     EXPECT_EQ(crlf.value(), "s = \"\"\"\r\na\\\r\n  b\r\n\"\"\"\r\ny = 2\r\n");
