@@ -183,11 +183,6 @@ Decoded decodeAsSet(std::string_view body, const SValue& old, const std::vector<
     return decodeWith(body, [&](const toml::table& t) { return setFrom(old, t, path, 0, value); }, line);
 }
 
-// The kept value, in the form form.h describes.
-struct DecodedValue::Impl {
-    std::string form;
-};
-
 namespace {
 
 double canonical(double d) { return std::isnan(d) ? std::numeric_limits<double>::quiet_NaN() : d; }

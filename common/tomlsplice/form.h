@@ -58,6 +58,11 @@ private:
     size_t n_ = 0;
 };
 
+// The kept value of a text, in this form.
+struct DecodedValue::Impl {
+    std::string form;
+};
+
 // A cursor over a kept form.
 class Form {
 public:

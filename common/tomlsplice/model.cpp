@@ -537,6 +537,17 @@ bool shallow(std::string_view body) {
 
 }  // namespace
 
+errs::Error invalidText(int line) {
+    if (line > 0) return errs::Errorf("hibás TOML (%d. sor)", line);
+    return errs::New("hibás TOML");
+}
+
+errs::Error checkDecodes(const Doc& doc) {
+    int line = 0;
+    if (doc.decoderRead || decodeTOML(doc.body, nullptr, &line)) return {};
+    return invalidText(line);
+}
+
 errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode) {
     if (editkit::StartsWithUTF16BOM(content))
         return errs::Errorf("%w: a fájl UTF-16 kódolású; mentsd UTF-8-ként", ErrUnsupported);
@@ -583,12 +594,19 @@ errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode
         if (built) return built;
         return d;
     }
+    // An edit's proof needs the decoder for the new text only, when the
+    // model reads the values of this one itself.
+    if (decode == Decode::keep && !built && readOwn(*d, &d->old)) {
+        d->decoded = decode;
+        d->decoderRead = false;
+        return d;
+    }
     if (!decodeFirst)
-        decoded = decode == Decode::keep ? decodeKeep(content, &d->old, &line) : decodeTOML(content, nullptr, &line);
+        decoded = decode == Decode::keep && !built ? decodeKeep(content, &d->old, &line)
+                                                   : decodeTOML(content, nullptr, &line);
     if (!decoded) {
         if (errs::As<dupError>(built)) return built;
-        if (line > 0) return errs::Errorf("hibás TOML (%d. sor)", line);
-        return errs::New("hibás TOML");
+        return invalidText(line);
     }
     if (built) return errs::Errorf("%w: a szerkesztő ezt a szerkezetet nem tudja követni (%v)", ErrUnsupported, built);
     d->decoded = decode;

@@ -148,9 +148,10 @@ private:
     size_t used_ = 0;  // of the last chunk
 };
 
-// How much of the decoder's work parse keeps: the semantic value in old
-// (keep), only the validation (check), or nothing, for a text already known
-// to decode (skip). Without keep, old stays null.
+// What parse keeps of the text's meaning: its value in old (keep: the
+// model's own reading of the values where it is sure to match the decoder's,
+// else the decoder's), the decoder's validation only (check), or nothing, for
+// a text already known to decode (skip). Without keep, old stays null.
 enum class Decode { keep, check, skip };
 
 struct Doc {
@@ -164,11 +165,14 @@ struct Doc {
     std::vector<Member> members;  // every key/value inside braces
     std::vector<Inline> inlines;  // every table written as { ... }
     std::vector<size_t> comments;
-    DecodedValue old;  // the decoder's value of the body (Decode::keep only)
+    DecodedValue old;  // the value of the body (Decode::keep only)
     Arena arena;
     KeyIndex keys;
     TextStore texts;  // decoded texts that are not bytes of the body
     Decode decoded = Decode::skip;  // how much of the decoder's work old holds
+    // Whether the decoder has read the body and taken it; false when old is
+    // the model's own reading of a body the decoder has not seen.
+    bool decoderRead = true;
 
     int lineOf(size_t off) const;
     size_t lineStart(size_t off) const;
@@ -190,6 +194,18 @@ struct Doc {
 // the decoder, whose tables are freed recursively).
 inline constexpr size_t maxKeyDepth = 100;
 
+
+// The kept value of doc's body from the model's own reading, as decodeKeep
+// would keep it; false where the own reading is not sure to match the
+// decoder's (the caller then asks the decoder).
+bool readOwn(const Doc& doc, DecodedValue* out);
+
+// The error of a text the decoder refuses, naming the line of the fault
+// (0: none named).
+errs::Error invalidText(int line);
+// Lets the decoder judge a body it has not read: the error for an invalid
+// file, or none.
+errs::Error checkDecodes(const Doc& doc);
 
 // Parses content (which must outlive the document).
 errs::Result<std::unique_ptr<Doc>> parse(std::string_view content, Decode decode = Decode::keep);

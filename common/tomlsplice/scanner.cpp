@@ -268,36 +268,43 @@ bool Scanner::inlineTable(SNode& out, int depth) {
     }
 }
 
-bool Scanner::escape(std::string& text) {
-    // pos_ is just past the backslash.
-    if (pos_ >= b_.size()) return false;
-    char c = b_[pos_++];
+bool readEscape(std::string_view b, size_t* at, std::string& text) {
+    size_t pos = *at;
+    if (pos >= b.size()) return false;
+    char c = b[pos++];
     switch (c) {
-    case 'b': text += '\b'; return true;
-    case 't': text += '\t'; return true;
-    case 'n': text += '\n'; return true;
-    case 'f': text += '\f'; return true;
-    case 'r': text += '\r'; return true;
-    case '"': text += '"'; return true;
-    case '\\': text += '\\'; return true;
+    case 'b': text += '\b'; break;
+    case 't': text += '\t'; break;
+    case 'n': text += '\n'; break;
+    case 'f': text += '\f'; break;
+    case 'r': text += '\r'; break;
+    case '"': text += '"'; break;
+    case '\\': text += '\\'; break;
     case 'u':
     case 'U': {
         size_t digits = c == 'u' ? 4 : 8;
-        if (b_.size() - pos_ < digits) return false;
+        if (b.size() - pos < digits) return false;
         uint32_t cp = 0;
         for (size_t i = 0; i < digits; ++i) {
-            int h = hexValue(b_[pos_ + i]);
+            int h = hexValue(b[pos + i]);
             if (h < 0) return false;
             cp = cp * 16 + static_cast<uint32_t>(h);
         }
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        pos_ += digits;
+        pos += digits;
         unicode::appendRune(text, static_cast<char32_t>(cp));
-        return true;
+        break;
     }
     default:
         return false;
     }
+    *at = pos;
+    return true;
+}
+
+bool Scanner::escape(std::string& text) {
+    // pos_ is just past the backslash.
+    return readEscape(b_, &pos_, text);
 }
 
 std::string_view Scanner::kept(std::string&& text) { return store_.emplace_back(std::move(text)); }

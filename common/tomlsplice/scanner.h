@@ -50,6 +50,10 @@ struct SNode {
                                 // inline table: its key/values
 };
 
+// Decodes the escape sequence at b[*at] (just past its backslash) onto text
+// and moves *at past it; false for an unknown or malformed one.
+bool readEscape(std::string_view b, size_t* at, std::string& text);
+
 class Scanner {
 public:
     // Arrays and inline tables nested deeper than this stop the scan.

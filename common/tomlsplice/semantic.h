@@ -49,9 +49,9 @@ bool decodeTOML(std::string_view body, SValue* out, int* line);
 // What a decoded text turned out to be against the value it should hold.
 enum class Decoded { invalid, differs, matches };
 
-// The decoder's own value of a text, kept as the decoder built it for the
-// proofs of edits, so that nothing converts it. Only the decoder's unit sees
-// inside.
+// The value of a text, kept in a compact form for the proofs of edits: the
+// decoder's, or the model's own reading that gives the same form. Only the
+// units that write and compare the form see inside.
 class DecodedValue {
 public:
     struct Impl;

@@ -256,7 +256,7 @@ errs::Result<Prepared> prepare(const Doc& parsed, std::string_view content, cons
     return p;
 }
 
-errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const Path& path, const Value& value) {
+errs::Result<Outcome> setProved(const Doc& parsed, std::string_view content, const Path& path, const Value& value) {
     auto prepared = prepare(parsed, content, path, &value);
     if (!prepared.ok()) return prepared.error();
     const auto& [label, again, docPtr, r] = prepared.value();
@@ -292,7 +292,7 @@ errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const P
     return o;
 }
 
-errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const Path& path) {
+errs::Result<Outcome> unsetProved(const Doc& parsed, std::string_view content, const Path& path) {
     auto prepared = prepare(parsed, content, path, nullptr);
     if (!prepared.ok()) return prepared.error();
     const auto& [label, again, docPtr, r] = prepared.value();
@@ -326,6 +326,23 @@ errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const
     if (!proved.ok()) return proved.error();
     o.model = std::move(proved).value();
     return o;
+}
+
+// An edit of a text the decoder has not read (the model read its values)
+// that fails or changes nothing asks the decoder about it first: a file the
+// decoder refuses is named invalid, as a parse with the decoder names it.
+errs::Result<Outcome> settled(const Doc& parsed, errs::Result<Outcome> o) {
+    if (o.ok() && o.value().content) return o;
+    if (auto err = checkDecodes(parsed)) return err;
+    return o;
+}
+
+errs::Result<Outcome> setOn(const Doc& parsed, std::string_view content, const Path& path, const Value& value) {
+    return settled(parsed, setProved(parsed, content, path, value));
+}
+
+errs::Result<Outcome> unsetOn(const Doc& parsed, std::string_view content, const Path& path) {
+    return settled(parsed, unsetProved(parsed, content, path));
 }
 
 }  // namespace
