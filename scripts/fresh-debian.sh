@@ -133,7 +133,7 @@ if ! $skip_tests; then
 fi
 
 step "Release build and cpack -G DEB (README)" counted "$first" in_root "$first" "cd /root/brix &&
-  scripts/deps.sh && cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIX_TESTS=OFF -DBRIX_WERROR=ON &&
+  scripts/deps.sh --package && cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIX_TESTS=OFF -DBRIX_WERROR=ON &&
   cmake --build build-release --target brix && (cd build-release && cpack -G DEB)"
 deb=$(ls "$first"/root/brix/build-release/brix_*.deb 2>/dev/null | head -n 1)
 [[ -n $deb ]] && cp "$deb" "$work/"
