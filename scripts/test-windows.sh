@@ -27,9 +27,13 @@ done
 excluded=(
   "SafetyCli.OutOfMemoryIsReportedAsSuch  ulimit -v limits the address space of wine itself, which cannot start in 24 MB"
   "SafetyCli.ReadOnlyFolderSavesWithoutBackup  runs brix as another user through setpriv and sets XDG_STATE_HOME, a Linux folder"
-  # Under wine, one of the six writers started at once now and then ends
-  # non-zero with no output at all (seen once in three runs; no content was
-  # lost or changed). Not yet explained; kept out until it is.
+  # Under wine, one of the six writers started at once once ended non-zero
+  # with no output at all (seen once in three runs; no content was lost or
+  # changed). Not seen again since: 780 writers run six at a time under wine
+  # with wine's own errors shown, and repeated runs of this very test on a
+  # machine under heavy load. One fault was found in the test harness (a pipe
+  # end inherited by another test's child, now closed on exec). Kept out
+  # until runs show it gone for good.
   "SafetyCli.ConcurrentWritersLoseNothing  a writer under wine sometimes exits non-zero without any message"
   # wine sets APPDATA, LOCALAPPDATA and USERPROFILE from its prefix and ignores
   # the values these cases give; the registration itself is compared with
