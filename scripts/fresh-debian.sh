@@ -172,12 +172,15 @@ step "completion of keys (bash-completion)" in_root "$second" '
 
 step "man brix under C and C.UTF-8 (man-db)" in_root "$second" '
   set -e; DEBIAN_FRONTEND=noninteractive apt-get install -y -qq man-db >/dev/null
+  # man-db keeps one formatted copy of a page for C and C.UTF-8 alike, made
+  # in whichever of the two shows it first: each is shown without that copy.
+  fresh() { rm -f /var/cache/man/cat1/brix.1*; LC_ALL=$1 MANWIDTH=80 man brix; }
   for locale in C C.UTF-8; do
-    out=$(LC_ALL=$locale MANWIDTH=80 man brix 2>&1 >/dev/null)
+    out=$(fresh $locale 2>&1 >/dev/null)
     [[ -z $out ]] || { echo "$locale: $out"; exit 1; }
   done
-  LC_ALL=C.UTF-8 man brix 2>/dev/null | grep -q "kommentmegőrző" || { echo "C.UTF-8: ő is missing"; exit 1; }
-  LC_ALL=C man brix 2>/dev/null | grep -a -m1 "kommentmeg"
+  fresh C.UTF-8 2>/dev/null | grep -q "kommentmegőrző" || { echo "C.UTF-8: ő is missing"; exit 1; }
+  fresh C 2>/dev/null | grep -a -m1 "kommentmeg"
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq man-db bash-completion >/dev/null'
 
 step "apt remove brix, nothing left" in_root "$second" '
