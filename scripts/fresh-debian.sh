@@ -181,7 +181,7 @@ step "man brix under C and C.UTF-8 (man-db)" in_root "$second" '
   done
   fresh C.UTF-8 2>/dev/null | grep -q "kommentmegőrző" || { echo "C.UTF-8: ő is missing"; exit 1; }
   fresh C 2>/dev/null | grep -a -m1 "kommentmeg"
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove man-db bash-completion >/dev/null'
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove man-db bash-completion bsdextrautils >/dev/null'
 
 step "apt remove --autoremove brix, nothing left" in_root "$second" '
   set -e; DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq --autoremove brix
