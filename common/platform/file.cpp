@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <algorithm>
+
 #include "platform/memory.h"
 
 namespace platform {
@@ -11,7 +13,9 @@ errs::Result<std::string> File::ReadAll() const {
     // then needs no second, larger buffer (a copy of the whole file).
     const size_t want = static_cast<size_t>(info.value().size) + 1;
     std::string data;
-    data.reserve(LargeBufferBytes(want) - 1);
+    // The allocation holds the terminating NUL too; never less than want, so
+    // that the resize below does not allocate again.
+    data.reserve(std::max(want, LargeBufferBytes(want) - 1));
     PreferLargePages(data.data(), data.capacity());
     data.resize(want);
     size_t len = 0;
